@@ -1,0 +1,179 @@
+#include "Konfig.h"
+
+#include "Intdat.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <cstring>
+
+_stammdaten Konfigdaten;
+bool KonfigdatenBereit = false;
+
+namespace {
+void putI32(unsigned char* p, int32_t v)
+{
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+int32_t getI32(const unsigned char* p)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return static_cast<int32_t>(u);
+}
+void putPos(unsigned char* p, const _fensterpos& f)
+{
+    putI32(p, f.Left); putI32(p + 4, f.Top); putI32(p + 8, f.Width); putI32(p + 12, f.Height);
+}
+_fensterpos getPos(const unsigned char* p) { return {getI32(p), getI32(p + 4), getI32(p + 8), getI32(p + 12)}; }
+
+QString nativePath(const AnsiString& name) { return QString::fromLocal8Bit(name.c_str()); }
+
+void makeWritable(const QString& path)
+{
+    if (QFile::exists(path))
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+}
+}
+
+KfgBytes SerializeKonfig(const _stammdaten& k)
+{
+    using namespace kfg;
+    KfgBytes b{};
+    unsigned char* p = b.data();
+    writeFixedField(p + Dateikennung, DateikennungLen, k.Dateikennung);
+    p[AktDisziplinIndex] = static_cast<unsigned char>(k.AktDisziplinIndex);
+    putPos(p + FensterErgRinge, k.FensterErgRinge);
+    putPos(p + FensterErgName, k.FensterErgName);
+    putPos(p + FensterErgScheibe, k.FensterErgScheibe);
+    writeFixedField(p + Gauname, GaunameLen, k.Gauname);
+    writeFixedField(p + Saisonname, SaisonnameLen, k.Saisonname);
+    writeFixedField(p + Vereinsname, VereinsnameLen, k.Vereinsname);
+    putI32(p + WklDatenVorhanden, k.WklDatenVorhanden);
+    p[MaschTyp] = static_cast<unsigned char>(k.MaschTyp);
+    writeFixedField(p + ComNr, ComNrLen, k.ComNr);
+    writeFixedField(p + URLGaudaten, URLGaudatenLen, k.URLGaudaten);
+    p[Reserve567] = k.Reserve567;
+    p[TeilerwertungAktiv] = k.TeilerwertungAktiv;
+    p[GrossanzeigeAus] = k.GrossanzeigeAus;
+    std::memcpy(p + Reserve570, k.Reserve570.data(), k.Reserve570.size());
+    p[SchuetzenAnzeigeOffen] = k.SchuetzenAnzeigeOffen;
+    std::memcpy(p + Reserve621, k.Reserve621.data(), k.Reserve621.size());
+    std::memcpy(p + FtpZugangsfeld, k.FtpZugangsfeld.data(), FtpZugangsfeldLen);
+    for (int i = 0; i < 11; ++i) putI32(p + Ringfarben + 4 * i, k.Ringfarben[i]);
+    putI32(p + FarbeUebrigeSchuesse, k.FarbeUebrigeSchuesse);
+    writeFixedField(p + Datenstand, DatenstandLen, k.Datenstand);
+    putI32(p + Importtag, k.Importtag);
+    return b;
+}
+
+_stammdaten ParseKonfig(const unsigned char* data, std::size_t len)
+{
+    using namespace kfg;
+    KfgBytes b{};
+    std::memcpy(b.data(), data, std::min(len, b.size()));
+    const unsigned char* p = b.data();
+    _stammdaten k;
+    k.Dateikennung = readFixedField(p + Dateikennung, DateikennungLen);
+    k.AktDisziplinIndex = static_cast<int8_t>(p[AktDisziplinIndex]);
+    k.FensterErgRinge = getPos(p + FensterErgRinge);
+    k.FensterErgName = getPos(p + FensterErgName);
+    k.FensterErgScheibe = getPos(p + FensterErgScheibe);
+    k.Gauname = readFixedField(p + Gauname, GaunameLen);
+    k.Saisonname = readFixedField(p + Saisonname, SaisonnameLen);
+    k.Vereinsname = readFixedField(p + Vereinsname, VereinsnameLen);
+    k.WklDatenVorhanden = getI32(p + WklDatenVorhanden);
+    k.MaschTyp = static_cast<int8_t>(p[MaschTyp]);
+    k.ComNr = readFixedField(p + ComNr, ComNrLen);
+    k.URLGaudaten = readFixedField(p + URLGaudaten, URLGaudatenLen);
+    k.Reserve567 = p[Reserve567];
+    k.TeilerwertungAktiv = p[TeilerwertungAktiv];
+    k.GrossanzeigeAus = p[GrossanzeigeAus];
+    std::memcpy(k.Reserve570.data(), p + Reserve570, k.Reserve570.size());
+    k.SchuetzenAnzeigeOffen = p[SchuetzenAnzeigeOffen];
+    std::memcpy(k.Reserve621.data(), p + Reserve621, k.Reserve621.size());
+    std::memcpy(k.FtpZugangsfeld.data(), p + FtpZugangsfeld, FtpZugangsfeldLen);
+    for (int i = 0; i < 11; ++i) k.Ringfarben[i] = getI32(p + Ringfarben + 4 * i);
+    k.FarbeUebrigeSchuesse = getI32(p + FarbeUebrigeSchuesse);
+    k.Datenstand = readFixedField(p + Datenstand, DatenstandLen);
+    k.Importtag = getI32(p + Importtag);
+    return k;
+}
+
+int LoadKonfiguration(const AnsiString& dateiname)
+{
+    const QString path = nativePath(dateiname);
+    makeWritable(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray data = f.read(_stammdaten::Size);
+    f.close();
+    _stammdaten k = ParseKonfig(reinterpret_cast<const unsigned char*>(data.constData()),
+                                static_cast<std::size_t>(data.size()));
+    if (k.Dateikennung != Intdat.KonfigDateikennung.str()) return 0;
+    Konfigdaten = std::move(k);
+    KonfigdatenBereit = true;
+    DecodeFtpZugang();
+    return 1;
+}
+
+void SetDefaultSchussfarben()
+{
+    for (int i = 0; i <= 8; ++i) Konfigdaten.Ringfarben[i] = 0x40FF00;
+    Konfigdaten.Ringfarben[9] = 0x0080FF;
+    Konfigdaten.Ringfarben[10] = 0x008080;
+    Konfigdaten.FarbeUebrigeSchuesse = 0x0CE557;
+}
+
+void SetDefaultKonfiguration()
+{
+    int sw = 1024, sh = 768;
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        sw = s->size().width();
+        sh = s->size().height();
+    }
+    _stammdaten k;
+    k.Dateikennung = Intdat.KonfigDateikennung.str();
+    k.FensterErgRinge = {10, sh - 656 - 10, 330, 656};
+    k.FensterErgName = {int32_t(sw * 0.01), int32_t(sh * 0.03), int32_t(sw * 0.98), int32_t(sh * 0.08)};
+    k.FensterErgScheibe = {int32_t(sw * 0.5), int32_t(sh - sw * 0.5), int32_t(sw * 0.5), int32_t(sw * 0.5)};
+    k.Gauname = "Testbezirk";
+    k.Saisonname = "2008/2009";
+    k.Vereinsname = Intdat.VereinsnameVorgabe.str();
+    k.ComNr = "COM1";
+    k.URLGaudaten = Intdat.URLGaudatenVorgabe.str();
+    Konfigdaten = std::move(k);
+    SetDefaultSchussfarben();
+    KonfigdatenBereit = true;
+}
+
+int SaveKonfiguration(const AnsiString& dateiname)
+{
+    const QString path = nativePath(dateiname);
+    makeWritable(path);
+    const KfgBytes bytes = SerializeKonfig(Konfigdaten);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return 0;
+    if (f.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != qint64(bytes.size())) {
+        f.cancelWriting();
+        return 0;
+    }
+    // It holds the upload access text: readable by its owner only.
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!f.commit()) return 0;
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return 1;
+}
+
+int WriteTextdatei(const AnsiString& dateiname, const AnsiString& text)
+{
+    QSaveFile f(nativePath(dateiname));
+    if (!f.open(QIODevice::WriteOnly)) return 0;
+    if (f.write(text.c_str(), text.Length()) != text.Length()) {
+        f.cancelWriting();
+        return 0;
+    }
+    return f.commit() ? 1 : 0;
+}

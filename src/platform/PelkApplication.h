@@ -1,0 +1,10 @@
+#pragma once
+// The application object: an exception escaping an event handler is shown in the
+// standard exception box and the message loop goes on.
+#include <QApplication>
+
+class PelkApplication : public QApplication {
+public:
+    PelkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    bool notify(QObject* receiver, QEvent* event) override;
+};

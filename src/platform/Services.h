@@ -1,0 +1,14 @@
+#pragma once
+// Small services that tests replace: the clock and the beep.
+#include <QDate>
+#include <functional>
+
+namespace services {
+// Today's local date (tests may fix it).
+QDate today();
+void setToday(std::function<QDate()> provider);  // empty restores the real clock
+
+// Audible signal; tests count the calls.
+void beep();
+void setBeep(std::function<void()> handler);     // empty restores the real beep
+}

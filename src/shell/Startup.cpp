@@ -1,0 +1,128 @@
+#include "Startup.h"
+
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "data/Pflege.h"
+#include "platform/MessageBox.h"
+#include "ui/Datenschutz.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <clocale>
+#include <csignal>
+#include <exception>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+std::vector<QWidget*> g_windows;
+
+template <class T>
+void create(T*& global)
+{
+    global = new T(nullptr);
+    g_windows.push_back(global);
+}
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
+}
+}
+
+void CreateWindows()
+{
+    create(Form1);
+    create(Pelk32DatenschutzDlg);
+}
+
+void DestroyWindows()
+{
+    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
+    g_windows.clear();
+    Form1 = nullptr;
+    Pelk32DatenschutzDlg = nullptr;
+}
+
+void InstallTerminationHandler()
+{
+    if (g_signalPipe[0] < 0) {
+        if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char buf[16];
+        while (read(g_signalPipe[0], buf, sizeof buf) > 0) {}
+        // A modal dialog runs a loop of its own: end it first, then close the main window.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        if (Form1) Form1->close();
+        else QCoreApplication::quit();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+int RunPelkora(QApplication& app, const StartupHooks& hooks)
+{
+    auto step = [&](int n) {
+        if (hooks.afterStep) hooks.afterStep(n);
+    };
+    KonfigdatenBereit = false;
+    try {
+        InitIntdat();
+        step(1);
+        VereinDb.Open(Intdat.VereinDbPfad);
+        step(2);
+        if (!LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) {
+            SetDefaultKonfiguration();
+            PrepareVereinDb();
+        }
+        step(3);
+        if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
+        step(4);
+        WklDb.Open(Intdat.WklDbPfad);
+        step(5);
+        CheckMschvorgabeTabelle();
+        CheckTeilerTabelle();
+        step(6);
+        app.setApplicationName("Pelkora-Ligaprogramm");
+        app.setApplicationDisplayName("Pelkora-Ligaprogramm");
+        app.setProperty("helpFile", ArbeitsPfad("PELKORA.CHM").ToQString());
+        step(7);
+        CreateWindows();
+        step(8);
+        app.setQuitOnLastWindowClosed(false);
+        QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        Form1->show();
+        if (hooks.runLoop) hooks.runLoop();
+        else app.exec();
+    } catch (const std::exception& e) {
+        ShowExceptionBox(e.what());
+    } catch (...) {
+        ShowExceptionBox("Unbekannter Fehler");
+    }
+    auto shut = [&](const char* what) {
+        if (hooks.onShutdown) hooks.onShutdown(what);
+    };
+    // A record that was never loaded or defaulted must not overwrite a good file.
+    if (KonfigdatenBereit) SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    shut("Konfiguration");
+    WklDb.Close();
+    shut("WklDb");
+    VereinDb.Close();
+    shut("VereinDb");
+    DestroyWindows();
+    return 0;
+}

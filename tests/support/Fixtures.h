@@ -1,0 +1,30 @@
+#pragma once
+// Shared test helpers.
+#include "platform/AnsiString.h"
+#include "platform/MessageBox.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+// Records every message box and answers from a script (default: the first button).
+class ScriptedMessageBoxes {
+public:
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes();
+    void Answer(int id) { m_answers.push_back(id); }
+    const std::vector<MessageBoxRequest>& Shown() const { return m_shown; }
+    std::vector<std::string> Texts() const;
+    void Clear() { m_shown.clear(); }
+
+private:
+    MessageBoxHandler m_previous;
+    std::vector<MessageBoxRequest> m_shown;
+    std::deque<int> m_answers;
+};
+
+// Reads a whole file as bytes.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+// "für" as CP1252 bytes, written in tests as UTF-8 for readability.
+std::string Ansi(const char* utf8);
