@@ -1,0 +1,3 @@
+#include "Import.h"
+
+int ImportWklDaten(const AnsiString&) { return 0; }
