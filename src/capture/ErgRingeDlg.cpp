@@ -1,0 +1,5 @@
+#include "ErgRingeDlg.h"
+
+TErgRingeDlg* ErgRingeDlg = nullptr;
+
+TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent) {}

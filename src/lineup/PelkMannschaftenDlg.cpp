@@ -1,0 +1,5 @@
+#include "PelkMannschaftenDlg.h"
+
+TPelkMannschaftenDlg* PelkMannschaftenDlg = nullptr;
+
+TPelkMannschaftenDlg::TPelkMannschaftenDlg(QWidget* parent) : QDialog(parent) {}

@@ -1,0 +1,5 @@
+#include "PelkAusgabeDlg.h"
+
+TPelkAusgabeDlg* PelkAusgabeDlg = nullptr;
+
+TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent) {}
