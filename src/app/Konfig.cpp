@@ -1,10 +1,10 @@
 #include "Konfig.h"
 
 #include "Intdat.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <cstring>
 
@@ -151,29 +151,14 @@ void SetDefaultKonfiguration()
 
 int SaveKonfiguration(const AnsiString& dateiname)
 {
-    const QString path = nativePath(dateiname);
-    makeWritable(path);
+    makeWritable(nativePath(dateiname));
     const KfgBytes bytes = SerializeKonfig(Konfigdaten);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return 0;
-    if (f.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) != qint64(bytes.size())) {
-        f.cancelWriting();
-        return 0;
-    }
     // It holds the upload access text: readable by its owner only.
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!f.commit()) return 0;
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return 1;
+    return ReplaceFileContents(dateiname.str(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                               0600) ? 1 : 0;
 }
 
 int WriteTextdatei(const AnsiString& dateiname, const AnsiString& text)
 {
-    QSaveFile f(nativePath(dateiname));
-    if (!f.open(QIODevice::WriteOnly)) return 0;
-    if (f.write(text.c_str(), text.Length()) != text.Length()) {
-        f.cancelWriting();
-        return 0;
-    }
-    return f.commit() ? 1 : 0;
+    return ReplaceFileContents(dateiname.str(), text.str()) ? 1 : 0;
 }

@@ -1,0 +1,10 @@
+#pragma once
+// Replacing a file without ever leaving it half written: the bytes go to a temporary file in the
+// same folder, which is checked and then renamed over the old one.
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// True when all bytes reached the disk and the file was replaced; on false the old file is unchanged.
+// mode: permissions of the new file (the old file's mode is not carried over).
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0644);
