@@ -228,7 +228,7 @@ void TPelkAusgabeDlg::Speichernunter1Click()
     FileDialogRequest req;
     req.kind = FileDialogRequest::Save;
     req.title = "Ergebnisdatei speichern unter";
-    req.directory = d.Empty() ? QString() : RmePfad(d.Cell(0, 0).Trim());
+    req.directory = d.Empty() ? QString() : d.Cell(0, 0).Trim().ToQString();
     req.fileName = RmePfad(daten.Dateiname);
     req.filter = "Ergebnisdatei (*.rme)|*.rme";
     req.defaultExt = "rme";
@@ -245,5 +245,5 @@ void TPelkAusgabeDlg::Speichernunter1Click()
 
     const QString ordner = QFileInfo(pfad).absolutePath();
     VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
-                  {SqlText(AnsiString(ordner.toLocal8Bit().toStdString())), SqlInt(daten.Diszindex)});
+                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(daten.Diszindex)});
 }

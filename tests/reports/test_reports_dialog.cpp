@@ -103,7 +103,7 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
     for (int teiler : {0, 1}) {
         Konfigdaten.TeilerwertungAktiv = static_cast<uint8_t>(teiler);
         TPelkAusgabeDlg dlg;
-        dlg.FormShow();
+        dlg.show();  // showing it runs FormShow
         for (QAction* a : {dlg.N1, dlg.Teilerwertung1, dlg.N2, dlg.Teilerwertungspeichernunter1})
             EXPECT_EQ(a->isVisible(), teiler == 1) << a->text().toStdString();
         EXPECT_TRUE(dlg.Speichernunter1->isEnabled());

@@ -141,6 +141,13 @@ TEST_F(ReportsRme, WholeRingsWithoutTeilerByteForByte)
     // The next save starts in that folder.
     Speichern(dlg, pfad);
     EXPECT_EQ(m_request.directory.toStdString(), fs::current_path().string());
+
+    // Cancelled: nothing written, nothing shown, the folder stays.
+    VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = 'x' WHERE Nr = 0;");
+    boxes.Clear();
+    Speichern(dlg, "");
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(VereinDb.Query("SELECT Ergfilepfad FROM Disznamen WHERE Nr = 0;").Cell(0, 0).str(), "x");
 }
 
 TEST_F(ReportsRme, TenthsWithTeilerAndCutNamesByteForByte)
