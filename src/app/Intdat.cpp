@@ -24,7 +24,7 @@ void InitIntdat()
     d.VereinDbPfad = (std::filesystem::path(d.Arbeitsverzeichnis.str()) / "Pelk32.db").string();
     for (const auto& t : VereinTabellen()) d.CreateTableVerein[t.name] = CreateTableText(t);
     for (const auto& t : WklTabellen()) d.CreateTableWkl[t.name] = CreateTableText(t);
-    d.Meldungskennung = "Rundenwettkampf-Ergebnismeldung";
+    d.Meldungskennung = AnsiString("DAZ-MELDUNG FUER KORVELHAUS.EXE VON TARVIKBRANDEL V0908") + MeldungskennungTag;
     d.VereinsnameVorgabe = "Mein Sch\xfctzenverein";
     d.URLGaudatenVorgabe = "http://www.schuetzenbezirk.de/download/Wendmark.daz";
     Intdat = std::move(d);

@@ -7,6 +7,11 @@
 #include <map>
 #include <string>
 
+// Shared with the leader's program, which reads the result report file: the tag that ends the
+// file's signature and the constant of the key that scrambles its name fields (see README.md).
+inline constexpr char MeldungskennungTag[] = "pkvmrz";
+inline constexpr int MeldungSchluesselKonstante = 73;
+
 struct _ergausgb_gross {
     AnsiString Heimmannschaft, Gastmannschaft, Heimergebnis, Gastergebnis;
 };

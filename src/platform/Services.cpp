@@ -4,12 +4,15 @@
 
 namespace {
 std::function<QDate()> g_today;
+std::function<QTime()> g_time;
 std::function<void()> g_beep;
 }
 
 namespace services {
 QDate today() { return g_today ? g_today() : QDate::currentDate(); }
 void setToday(std::function<QDate()> provider) { g_today = std::move(provider); }
+QTime timeOfDay() { return g_time ? g_time() : QTime::currentTime(); }
+void setTimeOfDay(std::function<QTime()> provider) { g_time = std::move(provider); }
 void beep()
 {
     if (g_beep) g_beep();

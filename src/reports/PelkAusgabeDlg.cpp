@@ -1,5 +1,249 @@
 #include "PelkAusgabeDlg.h"
 
+#include "RmeDatei.h"
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <filesystem>
+
 TPelkAusgabeDlg* PelkAusgabeDlg = nullptr;
 
-TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent) {}
+namespace {
+constexpr const char* kHintergrund = "background-color: #EDEBDC;";  // Windows colour 0xDCEBED
+
+QLabel* makeLabel(QWidget* parent, int x, int y, int w, int h, Qt::Alignment align)
+{
+    auto* l = new QLabel(parent);
+    l->setGeometry(x, y, w, h);
+    l->setAlignment(align);
+    return l;
+}
+
+QFrame* makeBevel(QWidget* parent, int x, int y, int w, int h, QFrame::Shadow shadow)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameStyle(QFrame::Panel | shadow);
+    f->setGeometry(x, y, w, h);
+    return f;
+}
+}
+
+TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("Ausgabe");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MainMenu1 = new QMenuBar(this);
+    layout->setMenuBar(MainMenu1);
+    auto* client = new QWidget(this);
+    client->setFixedSize(792, 465);
+    layout->addWidget(client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    makeBevel(client, 0, 0, 792, 465, QFrame::Raised);
+    makeBevel(client, 4, 31, 784, 66, QFrame::Sunken);
+    makeBevel(client, 4, 4, 74, 24, QFrame::Sunken);
+    makeBevel(client, 8, 106, 373, 24, QFrame::Sunken);
+    makeBevel(client, 406, 106, 373, 24, QFrame::Sunken);
+    makeBevel(client, 2, 134, 788, 307, QFrame::Sunken);
+    makeBevel(client, 393, 135, 4, 305, QFrame::Raised);
+
+    Label2 = makeLabel(client, 30, 10, 45, 15, Qt::AlignLeft | Qt::AlignVCenter);
+    Label2->setText("Gegner:");
+    ComboBoxGegner = new QComboBox(client);
+    ComboBoxGegner->setGeometry(80, 6, 709, 21);
+    connect(ComboBoxGegner, &QComboBox::activated, this, [this] { ComboBoxGegnerChange(); });
+    Label1 = makeLabel(client, 6, 33, 780, 62, Qt::AlignCenter);
+    Label1->setStyleSheet(kHintergrund);
+    Labelmnameheim = makeLabel(client, 10, 108, 369, 20, Qt::AlignRight | Qt::AlignVCenter);
+    Labelmnamegast = makeLabel(client, 408, 108, 369, 20, Qt::AlignLeft | Qt::AlignVCenter);
+    StaticText1 = makeLabel(client, 2, 445, 788, 17, Qt::AlignCenter);
+    StaticText1->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+    Ende = MainMenu1->addAction("Ende");
+    connect(Ende, &QAction::triggered, this, [this] { EndeClick(); });
+    Drucken1 = MainMenu1->addMenu("Drucken");
+    ErgebnismeldungandenWettkampfleiter1 = Drucken1->addAction("Meldung an den Wettkampfleiter");
+    Ergebnisliste1 = Drucken1->addAction("Ergebnisliste");
+    Ergebnisgrafik1 = Drucken1->addAction("Ergebnisgrafik");
+    N1 = Drucken1->addSeparator();
+    Teilerwertung1 = Drucken1->addAction("Teilerwertung");
+    Meldetatei1 = MainMenu1->addMenu("Ergebnismeldung");
+    alsEMailversenden2 = Meldetatei1->addAction("Meldedatei als E-Mail versenden");
+    Speichernunter1 = Meldetatei1->addAction("Meldedatei speichern unter...");
+    connect(Speichernunter1, &QAction::triggered, this, [this] { Speichernunter1Click(); });
+    Uploaden1 = Meldetatei1->addAction("Meldedatei uploaden");
+    N2 = Meldetatei1->addSeparator();
+    Teilerwertungspeichernunter1 = Meldetatei1->addAction("Teilerwertung speichern unter...");
+    Groanzeige1 = MainMenu1->addAction(AnsiString("Gro\xdf" "anzeige Ein/Aus").ToQString());
+    Groanzeige1->setShortcut(Qt::Key_F6);
+    Hilfe1 = MainMenu1->addAction("Hilfe F1");
+    Hilfe1->setShortcut(Qt::Key_F1);
+    for (QAction* a : {Ende, ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, N1, Teilerwertung1,
+                       alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
+        addAction(a);  // keys work while the menu is closed
+
+    m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
+                     alsEMailversenden2, Uploaden1, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1};
+    for (QAction* a : m_nochNichtDa) a->setEnabled(false);
+
+    CreateErgebnisLabels();
+
+    Archivname = "Archiv";
+    std::error_code ec;
+    std::filesystem::create_directory(std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / Archivname.str(), ec);
+}
+
+void TPelkAusgabeDlg::CreateErgebnisLabels()
+{
+    struct Spalte { int xHeim, xGast, breite; Qt::Alignment align; };
+    const Spalte spalten[MatchSheet::Spalten] = {
+        {11, 405, 68, Qt::AlignLeft}, {80, 474, 180, Qt::AlignLeft}, {261, 655, 90, Qt::AlignLeft}, {352, 746, 35, Qt::AlignHCenter}};
+    QWidget* client = Label1->parentWidget();
+    for (int side = 0; side < MatchSheet::Seiten; ++side)
+        for (int col = 0; col < MatchSheet::Spalten; ++col)
+            for (int row = 0; row < MatchSheet::Zeilen; ++row) {
+                const Spalte& s = spalten[col];
+                QLabel* l = makeLabel(client, side == 0 ? s.xHeim : s.xGast, 138 + 16 * row, s.breite, 15,
+                                      s.align | Qt::AlignVCenter);
+                l->setStyleSheet(kHintergrund);
+                m_labels[MatchSheet::Index(side, col, row)] = l;
+            }
+}
+
+QLabel* TPelkAusgabeDlg::SheetLabel(MatchSheet::Side side, MatchSheet::Column col, int row) const
+{
+    return MatchSheet::Valid(side, col, row) ? m_labels[MatchSheet::Index(side, col, row)] : nullptr;
+}
+
+void TPelkAusgabeDlg::setCommandEnabled(QAction* a, bool on) { a->setEnabled(on && !m_nochNichtDa.count(a)); }
+
+bool TPelkAusgabeDlg::uploadZugangVorhanden() const
+{
+    return !Intdat.FtpBenutzer.IsEmpty() && !Intdat.FtpPasswort.IsEmpty() && !Intdat.FtpHost.IsEmpty();
+}
+
+int32_t TPelkAusgabeDlg::AktTindex() const
+{
+    const int i = ComboBoxGegner->currentIndex();
+    return (i >= 0 && i < static_cast<int>(m_listTindex.size())) ? m_listTindex[i] : -1;
+}
+
+void TPelkAusgabeDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TPelkAusgabeDlg::FormShow()
+{
+    setCommandEnabled(Uploaden1, uploadZugangVorhanden());
+    LoadGegnerListe();
+    // AktMannschaftIndex counts every line-up; the list may lack some, so find the line by its line-up.
+    const int32_t tindex = GetTindex(Intdat.AktMannschaftIndex);
+    int index = -1;
+    for (std::size_t i = 0; i < m_listTindex.size(); ++i)
+        if (tindex >= 0 && m_listTindex[i] == tindex) index = static_cast<int>(i);
+    {
+        const QSignalBlocker block(ComboBoxGegner);
+        ComboBoxGegner->setCurrentIndex(index);
+    }
+    LoadErgebnisse(AktTindex());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<QMainWindow*>(w)) {
+            const QRect f = main->frameGeometry();
+            move(f.left() + f.width() / 2 - frameGeometry().width() / 2, f.top() + f.height() / 15);
+            break;
+        }
+    const bool teiler = Konfigdaten.TeilerwertungAktiv != 0;
+    for (QAction* a : {N1, Teilerwertung1, N2, Teilerwertungspeichernunter1}) a->setVisible(teiler);
+}
+
+void TPelkAusgabeDlg::ComboBoxGegnerChange()
+{
+    Intdat.AktMannschaftIndex = PositionOfTindex(AktTindex());
+    LoadErgebnisse(AktTindex());
+}
+
+void TPelkAusgabeDlg::LoadGegnerListe()
+{
+    const QSignalBlocker block(ComboBoxGegner);
+    ComboBoxGegner->clear();
+    m_listTindex.clear();
+    for (const MatchListEntry& e : LoadMatchList()) {
+        ComboBoxGegner->addItem(e.Text.ToQString());
+        m_listTindex.push_back(e.Tindex);
+    }
+}
+
+void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
+{
+    m_view = LoadMatchView(Tindex);
+    ErgebnisLabels = m_view.sheet;
+    Intdat.ErgAusgabeGross = {m_view.Mschnameheim, m_view.Mschnamegast, m_view.SummeHeim, m_view.SummeGast};
+
+    const bool ligaspiel = m_view.gefunden && m_view.Mklindex >= 0;
+    setCommandEnabled(Speichernunter1, ligaspiel);
+    setCommandEnabled(Uploaden1, ligaspiel && uploadZugangVorhanden());
+
+    Labelmnameheim->setText(m_view.Mschnameheim.ToQString());
+    Labelmnamegast->setText(m_view.Mschnamegast.ToQString());
+    for (int side = 0; side < MatchSheet::Seiten; ++side)
+        for (int col = 0; col < MatchSheet::Spalten; ++col)
+            for (int row = 0; row < MatchSheet::Zeilen; ++row)
+                m_labels[MatchSheet::Index(side, col, row)]->setText(
+                    ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
+    StaticText1->setText(m_view.Sortierhinweis.ToQString());
+    Label1->setText(m_view.Titel.ToQString());
+}
+
+void TPelkAusgabeDlg::EndeClick() { reject(); }
+
+void TPelkAusgabeDlg::Speichernunter1Click()
+{
+    _rmefilemachdaten daten = GetRmefilemachdaten(AktTindex());
+    const SqlTable d = VereinDb.Query("SELECT Ergfilepfad FROM Disznamen WHERE Nr = ?;", {SqlInt(daten.Diszindex)});
+    FileDialogRequest req;
+    req.kind = FileDialogRequest::Save;
+    req.title = "Ergebnisdatei speichern unter";
+    req.directory = d.Empty() ? QString() : d.Cell(0, 0).Trim().ToQString();
+    req.fileName = RmePfad(daten.Dateiname);
+    req.filter = "Ergebnisdatei (*.rme)|*.rme";
+    req.defaultExt = "rme";
+    const QString pfad = ShowFileDialog(req);
+    if (pfad.isEmpty()) return;
+
+    daten.Dateiname = AnsiString(pfad.toLocal8Bit().toStdString());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int ok = WriteRmeDatei(*this, daten);
+    QApplication::restoreOverrideCursor();
+    const AnsiString anzeige = AnsiString::FromQString(pfad);
+    if (ok) ShowMessageBox(AnsiString::Format("Datei\n%s\nerstellt!", anzeige.c_str()), "Info", MB_OK | MB_ICONINFORMATION);
+    else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);
+
+    const QString ordner = QFileInfo(pfad).absolutePath();
+    VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
+                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(daten.Diszindex)});
+}

@@ -1,10 +1,82 @@
 #pragma once
+// The output dialog: the stored matches, the chosen match's sheet, and the commands that let
+// its results leave the program.
+#include "MatchSheet.h"
+#include "platform/AnsiString.h"
+
 #include <QDialog>
+#include <array>
+#include <set>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
 
 class TPelkAusgabeDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TPelkAusgabeDlg(QWidget* parent = nullptr);
+
+    // The sheet the prints, the mail, the report file and the Teiler ranking read.
+    MatchSheet ErgebnisLabels;
+    // Folder under the working directory that receives the report files of mail and upload.
+    AnsiString Archivname;
+
+    // The line-up of the chosen line, -1 without a selection.
+    int32_t AktTindex() const;
+    // Team names as the two labels show them.
+    const AnsiString& Heimname() const { return m_view.Mschnameheim; }
+    const AnsiString& Gastname() const { return m_view.Mschnamegast; }
+
+    void FormShow();
+    void ComboBoxGegnerChange();
+    void LoadGegnerListe();
+    void LoadErgebnisse(int Tindex);
+    void EndeClick();
+    void Speichernunter1Click();
+
+    QComboBox* ComboBoxGegner = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Labelmnameheim = nullptr;
+    QLabel* Labelmnamegast = nullptr;
+    QLabel* StaticText1 = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QAction* Ende = nullptr;
+    QMenu* Drucken1 = nullptr;
+    QAction* ErgebnismeldungandenWettkampfleiter1 = nullptr;
+    QAction* Ergebnisliste1 = nullptr;
+    QAction* Ergebnisgrafik1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Teilerwertung1 = nullptr;
+    QMenu* Meldetatei1 = nullptr;
+    QAction* alsEMailversenden2 = nullptr;
+    QAction* Speichernunter1 = nullptr;
+    QAction* Uploaden1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Teilerwertungspeichernunter1 = nullptr;
+    QAction* Groanzeige1 = nullptr;
+    QAction* Hilfe1 = nullptr;
+
+    // The label that shows a cell of the sheet.
+    QLabel* SheetLabel(MatchSheet::Side side, MatchSheet::Column col, int row) const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void CreateErgebnisLabels();
+    void setCommandEnabled(QAction* a, bool on);
+    bool uploadZugangVorhanden() const;
+
+    MatchView m_view;
+    std::vector<int32_t> m_listTindex;  // the line-up of each line of ComboBoxGegner
+    std::array<QLabel*, MatchSheet::Zellen> m_labels{};
+    // Commands whose work comes with a later part of the program: shown, never enabled.
+    std::set<QAction*> m_nochNichtDa;
 };
 
 extern TPelkAusgabeDlg* PelkAusgabeDlg;

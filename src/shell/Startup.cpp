@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Pflege.h"
 #include "platform/MessageBox.h"
+#include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
 #include "ui/Form1.h"
 
@@ -40,6 +41,7 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    create(PelkAusgabeDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -48,6 +50,7 @@ void DestroyWindows()
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
     g_windows.clear();
     Form1 = nullptr;
+    PelkAusgabeDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 

@@ -1,0 +1,40 @@
+#include "DruckDaten.h"
+
+#include "MannschaftZeile.h"
+#include "data/Database.h"
+
+namespace {
+int32_t grau(int32_t v) { return v | (v << 8) | (v << 16); }
+}
+
+_druck_daten GetDruckDaten(int32_t Tindex)
+{
+    _druck_daten d;
+    const MannschaftZeile m = LoadMannschaftZeile(Tindex);
+    CopyMatchIndices(d, m);
+    d.Mschnameheim = m.Mschnameheim;
+    d.Mschnamegast = m.Mschnamegast;
+    d.Mklname = m.Mklname;
+    d.Dgnr = m.Dgnr;
+    d.Dgtermin = m.Dgtermin;
+    d.Sortflag = m.Sortflag;
+    d.Tindex = Tindex;
+    d.Grauwert = 0x808080;
+    const SqlTable z = VereinDb.Query("SELECT Bezeichnung, Druckername, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, WklNr, "
+                                      "AnzSerien, Zehntelflag, GrauwertGrafik, Scheibentypindex FROM Disznamen WHERE Nr = ?;",
+                                      {SqlInt(d.Diszindex)});
+    if (!z.Empty()) {
+        d.Bezeichnung = z.Cell(0, 0);
+        d.Druckername = z.Cell(0, 1);
+        d.AnzKpMeldung = static_cast<int32_t>(z.Int(0, 2));
+        d.AnzKpmGrafik = static_cast<int32_t>(z.Int(0, 3));
+        d.AnzKpoGrafik = static_cast<int32_t>(z.Int(0, 4));
+        d.Wklnr = static_cast<int32_t>(z.Int(0, 5));
+        d.AnzSerien = static_cast<int32_t>(z.Int(0, 6));
+        d.Zehntelflag = static_cast<int32_t>(z.Int(0, 7));
+        const double anteil = static_cast<double>(z.Int(0, 8)) * 2.55;
+        d.Grauwert = grau(255 - static_cast<int32_t>(anteil));
+        d.Scheibentypindex = static_cast<int32_t>(z.Int(0, 9));
+    }
+    return d;
+}
