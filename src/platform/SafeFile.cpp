@@ -7,21 +7,37 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace {
+bool writeAll(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+}
+
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode)
 {
     std::filesystem::path target(path);
+    std::error_code ec;
+    const auto st = std::filesystem::status(target, ec);
+    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+        // A device cannot be replaced by a rename; write into it and check every step.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = writeAll(fd, bytes);
+        return ::close(fd) == 0 && ok;
+    }
     std::string tmpl = (target.has_parent_path() ? target.parent_path() / "" : std::filesystem::path()).string() +
                        "." + target.filename().string() + ".XXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
-    bool ok = fchmod(fd, mode) == 0;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
-    }
+    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes);
     if (ok && fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;

@@ -5,17 +5,14 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/SafeFile.h"
 #include "platform/Services.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace {
 void putText(RmeBytes& b, std::size_t offset, std::size_t width, std::string_view text)
@@ -60,17 +57,6 @@ int64_t besterTeiler(int32_t tindex, const AnsiString& streifen)
     return t.Int(0, 0);
 }
 
-int writeAll(int fd, const unsigned char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return 0;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 1;
-}
 }
 
 AnsiString RmeDateinamenteil(const AnsiString& mannschaftsname)
@@ -161,24 +147,7 @@ RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const RmeQuelle& q)
 
 int WriteFileReplacing(const QString& path, const unsigned char* data, std::size_t size)
 {
-    const std::filesystem::path p = path.toStdString();
-    std::error_code ec;
-    const auto st = std::filesystem::status(p, ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-        // A device cannot be replaced by a rename; write into it and check every step.
-        const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) return 0;
-        const int ok = writeAll(fd, data, size);
-        return (::close(fd) == 0 && ok) ? 1 : 0;
-    }
-    QSaveFile f(path);
-    // Unbuffered: a disk that fills up fails the write itself, not a later flush.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return 0;
-    if (f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-        f.cancelWriting();
-        return 0;
-    }
-    return f.commit() ? 1 : 0;
+    return ReplaceFileContents(path.toStdString(), std::string_view(reinterpret_cast<const char*>(data), size)) ? 1 : 0;
 }
 
 QString RmePfad(const AnsiString& pfad) { return QString::fromLocal8Bit(pfad.c_str()); }
