@@ -92,7 +92,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
-        WklDb.Open(Intdat.WklDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
         step(5);
         CheckMschvorgabeTabelle();
         CheckTeilerTabelle();
