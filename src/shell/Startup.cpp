@@ -6,6 +6,7 @@
 #include "data/Pflege.h"
 #include "platform/MessageBox.h"
 #include "ui/Datenschutz.h"
+#include "ui/DazDownloadBoxDlg.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    create(DazDownloadBoxDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -48,6 +50,7 @@ void DestroyWindows()
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
     g_windows.clear();
     Form1 = nullptr;
+    DazDownloadBoxDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 
