@@ -13,7 +13,7 @@ struct HttpClient::Auftrag {
     std::atomic<bool> abbrechen{false};
     uint64_t nr = 0;
     bool kopf = false;
-    std::string url, userAgent, accept;
+    std::string url, userAgent, accept, caDatei;
     Zeitlimits limits;
     CURL* easy = nullptr;        // worker only
     int64_t empfangen = 0;       // worker only
@@ -72,6 +72,7 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, schreiben);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
     }
+    if (!a->caDatei.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, a->caDatei.c_str());
     char fehler[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, fehler);
     curl_multi_add_handle(multi, e);
@@ -137,6 +138,7 @@ void HttpClient::starten(bool kopf)
     a->url = URL.str();
     a->userAgent = UserAgent.str();
     a->accept = Accept.str();
+    a->caDatei = CaDatei.str();
     a->limits = Limits;
     m_docName = AnsiString();
     m_contentLength = -1;

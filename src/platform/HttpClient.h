@@ -36,6 +36,8 @@ public:
     AnsiString UserAgent = "Mozilla/3.0 (compatible)";
     AnsiString Accept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
     Zeitlimits Limits;
+    // Certificates to trust in place of the system's (PEM file); empty: the system's.
+    AnsiString CaDatei;
 
     // Start a request and return at once; RequestDone reports its end. A running request is aborted first.
     void Head();

@@ -158,10 +158,25 @@ TEST_F(DownloadTest, FailedTransfersShowTheMessageAndImportNothing)
     EXPECT_EQ(server->Anzahl("GET /fehlt/"), 0);
 }
 
-TEST_F(DownloadTest, ErrorPageAnswersTenProbesThenWaitsForAbbrechen)
+TEST_F(DownloadTest, HttpsChecksTheCertificate)
+{
+    DownloadServer https(QDir::currentPath(), true);
+    ASSERT_GT(https.Port(), 0);
+    ASSERT_TRUE(laufen(https.Url("gut", "Bezirk.daz")));  // not signed by a trusted authority
+    EXPECT_EQ(dlg.Ergebnis(), 2);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFehltext});
+    EXPECT_TRUE(nichtsUebernommen());
+
+    dlg.HttpCli1->CaDatei = AnsiString::FromQString(DownloadServer::CertDatei());
+    ASSERT_TRUE(laufen(https.Url("gut", "Bezirk.daz")));
+    EXPECT_EQ(dlg.Ergebnis(), 0);
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+}
+
+TEST_F(DownloadTest, ErrorPageAnswersTenProbesThenWaitsForTheCloseBox)
 {
     ASSERT_TRUE(laufen(server->Url("umleitung", "Bezirk.daz"), [&] {
-        abbrechenWenn([&] { return dlg.Proben() == 10 && !dlg.HttpCli1->Busy(); });
+        if (dlg.isVisible() && dlg.Proben() == 10 && !dlg.HttpCli1->Busy()) dlg.close();
     }));
     EXPECT_EQ(dlg.Ergebnis(), 2);
     EXPECT_TRUE(boxes.Shown().empty());

@@ -60,6 +60,21 @@ std::vector<std::string> zeile(const Database& db, const char* sql, int64_t nr)
     return r;
 }
 
+int rootPage(const std::string& image, const char* tabelle)
+{
+    WriteFileBytes("seite.db", image);
+    sqlite3* db = nullptr;
+    sqlite3_open("seite.db", &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?;", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, tabelle, -1, SQLITE_STATIC);
+    const int seite = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    fs::remove("seite.db");
+    return seite;
+}
+
 class ImportTest : public testing::Test {
 protected:
     void SetUp() override
@@ -160,9 +175,12 @@ TEST_F(ImportTest, BadFilesChangeNothing)
     WklBild ohneTabelle = StandardWklBild();
     ohneTabelle.ohneTabellen = {"Msch_fuehrer"};
     WklBild ohneSpalte;
-    ohneSpalte.andereTabellen = {{"Disznamen", "CREATE TABLE Disznamen (Nr INTEGER, Bezeichnung STRING);"}};
+    ohneSpalte.andereTabellen = {{"Schuetzen", "CREATE TABLE Schuetzen (Passnr INTEGER, VrNr INTEGER, Name STRING);"}};
+    // The page of a table that the import does not read itself: only the integrity check finds it.
     std::string kaputt = image;
-    for (std::size_t i = 4096 + 8; i < 3 * 4096; ++i) kaputt[i] = char(0xA5);  // b-tree pages garbled
+    const std::size_t seite = static_cast<std::size_t>(rootPage(image, "Schuetzen"));
+    ASSERT_GT(seite, 1u);
+    for (std::size_t i = (seite - 1) * 4096; i < seite * 4096; ++i) kaputt[i] = char(0xA5);
 
     std::string andereVersion = gut;
     andereVersion.replace(andereVersion.find("0705"), 4, "0605");
@@ -182,7 +200,6 @@ TEST_F(ImportTest, BadFilesChangeNothing)
         {"Tabelle fehlt", kopf + BuildWklImage(ohneTabelle)},
         {"Spalte fehlt", kopf + BuildWklImage(ohneSpalte)},
     };
-    ASSERT_GT(image.size(), 3u * 4096);
     const Zustand vorher = zustand();
     for (const auto& f : faelle) {
         WriteFileBytes(kDatei, f.bytes);

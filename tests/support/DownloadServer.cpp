@@ -1,9 +1,13 @@
 #include "DownloadServer.h"
 
-DownloadServer::DownloadServer(const QString& dir)
+QString DownloadServer::CertDatei() { return QStringLiteral(PELK_SOURCE_DIR "/tests/support/download_server_test_cert.pem"); }
+
+DownloadServer::DownloadServer(const QString& dir, bool https) : m_schema(https ? "https" : "http")
 {
     m_proc.setProgram("python3");
-    m_proc.setArguments({QStringLiteral(PELK_SOURCE_DIR "/tests/support/download_server.py"), dir});
+    QStringList args{QStringLiteral(PELK_SOURCE_DIR "/tests/support/download_server.py"), dir};
+    if (https) args << CertDatei();
+    m_proc.setArguments(args);
     m_proc.start();
     if (!m_proc.waitForStarted(5000)) return;
     while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {}
@@ -21,7 +25,7 @@ DownloadServer::~DownloadServer()
 
 std::string DownloadServer::Url(const std::string& verhalten, const std::string& datei) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + verhalten + "/" + datei;
+    return m_schema.toStdString() + "://127.0.0.1:" + std::to_string(m_port) + "/" + verhalten + "/" + datei;
 }
 
 QStringList DownloadServer::Anfragen()

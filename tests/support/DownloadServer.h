@@ -7,7 +7,9 @@
 class DownloadServer {
 public:
     // Serves the files of `dir`; the port is ready when the constructor returns (0 when it failed).
-    explicit DownloadServer(const QString& dir);
+    // With `https` it speaks TLS with the certificate of CertDatei() for 127.0.0.1.
+    explicit DownloadServer(const QString& dir, bool https = false);
+    static QString CertDatei();
     ~DownloadServer();
     int Port() const { return m_port; }
     std::string Url(const std::string& verhalten, const std::string& datei) const;
@@ -17,6 +19,7 @@ public:
 
 private:
     QProcess m_proc;
+    QString m_schema;
     int m_port = 0;
     QStringList m_zeilen;
 };

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """HTTP server with scripted behaviour for the download tests.
 
-Usage: download_server.py DIR. Listens on 127.0.0.1, port chosen by the system; prints the port
+Usage: download_server.py DIR [CERT]. With CERT (certificate and key in one PEM file) it speaks
+https. Listens on 127.0.0.1, port chosen by the system; prints the port
 as its first line, then one line per request: "METHOD PATH|User-Agent|Accept". Ends when its
 standard input closes. The first path segment picks the behaviour, the last names a file in DIR.
 """
 import os
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -96,6 +98,10 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) > 2:
+        ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        ctx.load_cert_chain(sys.argv[2])
+        server.socket = ctx.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     sys.stdin.read()
