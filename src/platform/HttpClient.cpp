@@ -119,7 +119,6 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent)
 {
     static const bool init = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)init;
-    qRegisterMetaType<HttpAntwort>("HttpAntwort");
 }
 
 HttpClient::~HttpClient() { Abort(); }
