@@ -1,35 +1,32 @@
 #include "Intdat.h"
 #include "Konfig.h"
+#include "WklDatei.h"
 
 #include <algorithm>
-#include <cstring>
 
-// The leader's program scrambles the upload access text byte by byte:
-// scrambled[i] = (plain[i] + kFtpKey + kFtpStep * i) mod 256. Shared with that program.
 namespace {
-constexpr int kFtpKey = 0x2B;
-constexpr int kFtpStep = 7;
-
-int twoDigits(const unsigned char* p)
+// A length field that is not two decimal digits counts as 0.
+std::size_t twoDigits(const unsigned char* p)
 {
     if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9') return 0;
-    return (p[0] - '0') * 10 + (p[1] - '0');
+    return static_cast<std::size_t>((p[0] - '0') * 10 + (p[1] - '0'));
 }
 }
 
 void DecodeFtpZugang()
 {
+    using namespace wkldatei;
     const auto& feld = Konfigdaten.FtpZugangsfeld;
     if (feld[0] == 0) return;
-    unsigned char plain[200];
-    for (int i = 0; i < 200; ++i)
-        plain[i] = static_cast<unsigned char>((feld[i] - kFtpKey - kFtpStep * i) & 0xFF);
+    unsigned char plain[FtpZugangLaenge];
+    for (std::size_t i = 0; i < FtpZugangLaenge; ++i) plain[i] = FtpEntschluesseln(feld[i], i);
     AnsiString* ziele[4] = {&Intdat.FtpBenutzer, &Intdat.FtpPasswort, &Intdat.FtpHost, &Intdat.FtpVerzeichnis};
-    int pos = 8;
-    for (int k = 0; k < 4; ++k) {
-        const int len = twoDigits(plain + 2 * k);
-        const int n = std::max(0, std::min({len, 49, 200 - pos}));
-        *ziele[k] = AnsiString(reinterpret_cast<const char*>(plain + pos), static_cast<std::size_t>(n));
-        pos = std::min(200, pos + len);
+    std::size_t pos = 8;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const std::size_t len = twoDigits(plain + 2 * k);
+        const std::size_t n = std::min({len, std::size_t(49), FtpZugangLaenge - pos});
+        // The fields are C texts of 50 bytes: a NUL inside the span ends the text.
+        *ziele[k] = readFixedField(plain + pos, n);
+        pos = std::min(FtpZugangLaenge, pos + len);
     }
 }

@@ -1,3 +1,344 @@
 #include "Import.h"
 
-int ImportWklDaten(const AnsiString&) { return 0; }
+#include "Database.h"
+#include "Ligadaten.h"
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "app/Schema.h"
+#include "app/WklDatei.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+namespace fs = std::filesystem;
+using namespace wkldatei;
+
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { Close(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return m_fd; }
+    bool Close()
+    {
+        if (m_fd < 0) return true;
+        const bool ok = ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd;
+};
+
+// Reads until n bytes or the end of the file; -1 on a read error.
+ssize_t readFull(int fd, unsigned char* buf, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, buf + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+bool writeFull(int fd, const unsigned char* buf, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, buf, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        buf += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+// Copies the rest of `in` into a new file at `path`, flushed to disk. Returns the bytes copied or -1.
+off_t copyRest(int in, const fs::path& path)
+{
+    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (out.Get() < 0) return -1;
+    std::vector<unsigned char> buf(1 << 20);
+    off_t total = 0;
+    for (;;) {
+        const ssize_t n = readFull(in, buf.data(), buf.size());
+        if (n < 0) return -1;
+        if (n == 0) break;
+        if (!writeFull(out.Get(), buf.data(), static_cast<std::size_t>(n))) return -1;
+        total += n;
+        if (static_cast<std::size_t>(n) < buf.size()) break;
+    }
+    if (::fsync(out.Get()) != 0) return -1;
+    if (!out.Close()) return -1;
+    return total;
+}
+
+uint32_t be32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The file header of an SQLite 3 database and a size that holds all of its pages.
+bool imageKopfGueltig(const fs::path& path, off_t size)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    unsigned char h[100];
+    if (fd.Get() < 0 || size < 512 || readFull(fd.Get(), h, sizeof h) != ssize_t(sizeof h)) return false;
+    if (std::memcmp(h, "SQLite format 3\0", 16) != 0) return false;
+    uint32_t seite = (uint32_t(h[16]) << 8) | h[17];
+    if (seite == 1) seite = 65536;
+    if (seite < 512 || seite > 65536 || (seite & (seite - 1)) != 0) return false;
+    if (size % seite != 0) return false;
+    // The page count in the header counts only while the header is current (change counter = valid-for).
+    const uint32_t seiten = be32(h + 28);
+    if (seiten != 0 && be32(h + 24) == be32(h + 92) && uint64_t(size) < uint64_t(seiten) * seite) return false;
+    return true;
+}
+
+struct Leiterdaten {
+    SqlTable disziplinen;      // Nr, Bezeichnung, Saisonname
+    SqlTable wettkampfleiter;  // Nr, Name, Strasse, Plz, Ort, Tel, Fax, Mail
+};
+
+// Opens the image as outside input, checks it and reads what the club database takes over.
+bool imagePruefen(const fs::path& path, Leiterdaten& out)
+{
+    Database db;
+    if (!db.Open(path.string(), true)) return false;
+    SqlTable t;
+    if (!db.TryQuery("PRAGMA integrity_check;", {}, t) || t.RowCount() != 1 || !(t.Cell(0, 0) == "ok")) return false;
+    if (!db.TryQuery("SELECT name FROM sqlite_master WHERE type = 'table';", {}, t)) return false;
+    for (const auto& def : WklTabellen()) {
+        const bool da = std::any_of(t.rows.begin(), t.rows.end(),
+                                    [&](const auto& r) { return strcasecmp(r[0].c_str(), def.name) == 0; });
+        if (!da) return false;
+        std::vector<std::string> spalten;
+        if (!db.TableColumns(def.name, spalten)) return false;
+        for (const auto& c : def.columns)
+            if (std::none_of(spalten.begin(), spalten.end(),
+                             [&](const std::string& s) { return strcasecmp(s.c_str(), c.first) == 0; }))
+                return false;
+    }
+    return db.TryQuery("SELECT Nr, Bezeichnung, Saisonname FROM Disznamen ORDER BY Nr ASC;", {}, out.disziplinen) &&
+           db.TryQuery("SELECT Nr, Name, Strasse, Plz, Ort, Tel, Fax, Mail FROM Wettkampfleiter ORDER BY Nr ASC;", {},
+                       out.wettkampfleiter);
+}
+
+bool vorhanden(const char* sql, int64_t nr, bool& da)
+{
+    SqlTable t;
+    if (!VereinDb.TryQuery(sql, {SqlInt(nr)}, t)) return false;
+    da = !t.Empty();
+    return true;
+}
+
+// Disciplines, competition leaders and mail recipients of the club database; false on the first failure.
+bool vereinsdatenAbgleichen(const Leiterdaten& d)
+{
+    const SqlTable& dz = d.disziplinen;
+    for (int r = 0; r < dz.RowCount(); ++r) {
+        const int64_t nr = dz.Int(r, 0);
+        bool da = false;
+        if (!vorhanden("SELECT Nr FROM Disznamen WHERE Nr = ?;", nr, da)) return false;
+        const bool ok =
+            da ? VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ?, Saisonname = ? WHERE Nr = ?;",
+                               {SqlText(dz.Cell(r, 1)), SqlText(dz.Cell(r, 2)), SqlInt(nr)})
+               : VereinDb.Exec(
+                     "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, "
+                     "Mschstaerke, AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, "
+                     "AnzKpmGrafik, AnzKpoGrafik, GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, "
+                     "Scheibentypindex, SchussbildFlag, Zehntelflag) "
+                     "VALUES (?, ?, ?, 0, 0, 0, 0, 4, 4, 1, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, 0, 0, 0);",
+                     {SqlInt(nr), SqlText(dz.Cell(r, 1)), SqlText(dz.Cell(r, 2))});
+        if (!ok) return false;
+    }
+    const SqlTable& wl = d.wettkampfleiter;
+    for (int r = 0; r < wl.RowCount(); ++r) {
+        const int64_t nr = wl.Int(r, 0);
+        bool da = false;
+        if (!vorhanden("SELECT Nr FROM Wettkampfleiter WHERE Nr = ?;", nr, da)) return false;
+        std::vector<SqlValue> werte;
+        for (int c = 1; c <= 7; ++c) werte.push_back(SqlText(wl.Cell(r, c)));
+        if (da) {
+            werte.push_back(SqlInt(nr));
+            if (!VereinDb.Exec("UPDATE Wettkampfleiter SET Name = ?, Strasse = ?, Plz = ?, Ort = ?, Tel = ?, Fax = ?, "
+                               "Mail = ? WHERE Nr = ?;",
+                               werte))
+                return false;
+        } else {
+            werte.insert(werte.begin(), SqlInt(nr));
+            if (!VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name, Strasse, Plz, Ort, Tel, Fax, Mail) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                               werte))
+                return false;
+        }
+    }
+    SqlTable disz;
+    if (!VereinDb.TryQuery("SELECT Nr, Wklnr FROM Disznamen ORDER BY Nr ASC;", {}, disz)) return false;
+    for (int r = 0; r < disz.RowCount(); ++r) {
+        SqlTable leiter;
+        if (!VereinDb.TryQuery("SELECT Mail FROM Wettkampfleiter WHERE Nr = ?;", {SqlInt(disz.Int(r, 1))}, leiter))
+            return false;
+        if (leiter.Empty()) continue;  // no such leader: the discipline keeps its mail settings
+        const int64_t nr = disz.Int(r, 0);
+        bool da = false;
+        if (!vorhanden("SELECT Disznr FROM Mailversand WHERE Disznr = ?;", nr, da)) return false;
+        const bool ok = da ? VereinDb.Exec("UPDATE Mailversand SET Mailadrempfaenger = ? WHERE Disznr = ?;",
+                                           {SqlText(leiter.Cell(0, 0)), SqlInt(nr)})
+                           : VereinDb.Exec("INSERT INTO Mailversand (Disznr, Mailadrempfaenger) VALUES (?, ?);",
+                                           {SqlInt(nr), SqlText(leiter.Cell(0, 0))});
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void entfernen(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+fs::path mitEndung(const fs::path& p, const char* endung) { return fs::path(p.string() + endung); }
+
+// Journal files left beside a database by an interrupted connection; a new file must not inherit them.
+void journaleEntfernen(const fs::path& db)
+{
+    for (const char* e : {"-journal", "-wal", "-shm"}) entfernen(mitEndung(db, e));
+}
+
+void verzeichnisSichern(const fs::path& datei)
+{
+    Fd dir(::open(datei.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+// Replaces the leader database file by the checked image while WklDb is closed; keeps the old file
+// as a hard link (or copy) until the caller confirms, so that a later failure can put it back.
+class Austausch {
+public:
+    Austausch(fs::path ziel, fs::path neu) : m_ziel(std::move(ziel)), m_neu(std::move(neu)), m_alt(mitEndung(m_ziel, ".alt")) {}
+
+    bool Ausfuehren()
+    {
+        std::error_code ec;
+        entfernen(m_alt);
+        m_hatteAlt = fs::exists(m_ziel, ec);
+        if (m_hatteAlt) {
+            fs::create_hard_link(m_ziel, m_alt, ec);
+            if (ec && !fs::copy_file(m_ziel, m_alt, ec)) return false;
+        }
+        journaleEntfernen(m_ziel);
+        fs::rename(m_neu, m_ziel, ec);
+        if (ec) {
+            entfernen(m_alt);
+            return false;
+        }
+        m_getauscht = true;
+        verzeichnisSichern(m_ziel);
+        return true;
+    }
+    // Puts the old file back (the leader connection must be closed).
+    void Zuruecknehmen()
+    {
+        if (!m_getauscht) return;
+        std::error_code ec;
+        journaleEntfernen(m_ziel);
+        if (m_hatteAlt) fs::rename(m_alt, m_ziel, ec);
+        else entfernen(m_ziel);
+        m_getauscht = false;
+    }
+    void Bestaetigen()
+    {
+        entfernen(m_alt);
+        m_getauscht = false;
+    }
+
+private:
+    fs::path m_ziel, m_neu, m_alt;
+    bool m_hatteAlt = false;
+    bool m_getauscht = false;
+};
+}
+
+int ImportWklDaten(const AnsiString& path)
+{
+    const fs::path datei(path.str());
+    std::error_code ec;
+    fs::permissions(datei, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+
+    Fd in(::open(datei.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) return 0;
+    std::array<unsigned char, ImageOffset> kopf{};
+    const ssize_t gelesen = readFull(in.Get(), kopf.data(), kopf.size());
+    if (gelesen < 0) return 0;
+    const std::size_t n = static_cast<std::size_t>(gelesen);
+    if (readFixedField(kopf.data(), std::min(n, KopfLesen)) != Intdat.WklDateikennung.str()) return 0;
+    // A file that ends inside the settings block holds no database image.
+    if (n < ImageOffset) return 0;
+
+    const unsigned char* block = kopf.data() + BlockOffset;
+    const std::string gauname = readFixedField(block + GaunameImBlock, kfg::GaunameLen - 1);
+    const std::string datenstand = readFixedField(block + DatenstandImBlock, kfg::DatenstandLen - 1);
+    std::array<uint8_t, kfg::FtpZugangsfeldLen> ftpZugang{};
+    const std::string ftpText = readFixedField(block + FtpZugangImBlock, kfg::FtpZugangsfeldLen - 1);
+    std::memcpy(ftpZugang.data(), ftpText.data(), ftpText.size());
+
+    // The image goes into a file of its own beside the leader database and is checked there;
+    // the old leader data stay untouched until it has passed.
+    const fs::path ziel(Intdat.WklDbPfad.str());
+    const fs::path neu = mitEndung(ziel, ".neu");
+    journaleEntfernen(neu);
+    const off_t groesse = copyRest(in.Get(), neu);
+    in.Close();
+    Leiterdaten daten;
+    if (groesse < 0 || !imageKopfGueltig(neu, groesse) || !imagePruefen(neu, daten)) {
+        entfernen(neu);
+        journaleEntfernen(neu);
+        return 0;
+    }
+    journaleEntfernen(neu);
+
+    Transaction tr(VereinDb);
+    if (!tr.Active() || !vereinsdatenAbgleichen(daten)) {
+        entfernen(neu);
+        return 0;
+    }
+
+    const bool warOffen = WklDb.IsOpen();
+    WklDb.Close();
+    Austausch austausch(ziel, neu);
+    const bool getauscht = austausch.Ausfuehren();
+    const bool geoeffnet = getauscht && WklDb.Open(Intdat.WklDbPfad, true);
+    if (!geoeffnet || !tr.Commit()) {
+        tr.Rollback();
+        WklDb.Close();
+        austausch.Zuruecknehmen();
+        entfernen(neu);
+        if (warOffen) WklDb.Open(Intdat.WklDbPfad, true);
+        return 0;
+    }
+    austausch.Bestaetigen();
+
+    Konfigdaten.Gauname = gauname;
+    Konfigdaten.FtpZugangsfeld = ftpZugang;
+    if (!daten.disziplinen.Empty())
+        Konfigdaten.Saisonname = daten.disziplinen.Cell(0, 2).str().substr(0, kfg::SaisonnameLen - 1);
+    Konfigdaten.Datenstand = datenstand;
+    Konfigdaten.WklDatenVorhanden = 1;
+    Konfigdaten.Importtag = GetTagesnummer();
+    return 1;
+}

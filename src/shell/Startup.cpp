@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
+#include "ui/DazDownloadBoxDlg.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ void CreateWindows()
 {
     create(Form1);
     create(PelkAusgabeDlg);
+    create(DazDownloadBoxDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -51,6 +53,7 @@ void DestroyWindows()
     g_windows.clear();
     Form1 = nullptr;
     PelkAusgabeDlg = nullptr;
+    DazDownloadBoxDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 
@@ -95,7 +98,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
-        WklDb.Open(Intdat.WklDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
         step(5);
         CheckMschvorgabeTabelle();
         CheckTeilerTabelle();
