@@ -4,6 +4,9 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Pflege.h"
+#include "lineup/PelkMannschaftenDlg.h"
+#include "lineup/PelkMannschaftsaufstellungDlg.h"
+#include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
 #include "ui/Datenschutz.h"
 #include "ui/Form1.h"
@@ -40,6 +43,9 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    create(PelkMannschaftsaufstellungDlg);
+    create(PelkMannschaftenDlg);
+    create(PelkSchuetzenAnzeigenDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -48,6 +54,9 @@ void DestroyWindows()
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
     g_windows.clear();
     Form1 = nullptr;
+    PelkMannschaftsaufstellungDlg = nullptr;
+    PelkMannschaftenDlg = nullptr;
+    PelkSchuetzenAnzeigenDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 
