@@ -529,8 +529,10 @@ void TPelkMannschaftsaufstellungDlg::ComboBoxKlasseChange()
         if (p < 0 && letzte >= 0) p = 0;
         SelectMatch(p);
         TakeMatch(disc, 0);
+        LoadMschvorgabe(disc);
+    } else {
+        LoadMschvorgabeWennNeu();
     }
-    LoadMschvorgabe(disc);
 }
 
 void TPelkMannschaftsaufstellungDlg::ComboBoxWettkampfnrChange()
@@ -548,11 +550,16 @@ void TPelkMannschaftsaufstellungDlg::ListBoxPaarungenClick()
     LoadMschvorgabe(disc);
 }
 
-// The rows are refilled from the defaults of a new home team name only: passing through the
-// name fields must not wipe the shooters already entered.
+// By hand the rows are refilled from the defaults of a new home team name only: typing the class
+// or passing through the name fields must not wipe the shooters already entered.
+void TPelkMannschaftsaufstellungDlg::LoadMschvorgabeWennNeu()
+{
+    if (EditHeimmannschaft->text() != m_vorgabeName) LoadMschvorgabe(GewaehlteDisziplin());
+}
+
 void TPelkMannschaftsaufstellungDlg::EditHeimmannschaftExit()
 {
-    if (!m_wklModus && EditHeimmannschaft->text() != m_vorgabeName) LoadMschvorgabe(GewaehlteDisziplin());
+    if (!m_wklModus) LoadMschvorgabeWennNeu();
 }
 
 void TPelkMannschaftsaufstellungDlg::EditGastmannschaftExit() { EditHeimmannschaftExit(); }

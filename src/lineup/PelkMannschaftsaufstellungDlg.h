@@ -31,6 +31,7 @@ public:
 
     void NewMannschaftsaufstellung(int disc);
     void LoadMschvorgabe(int disc);
+    void LoadMschvorgabeWennNeu();
     void LayoutAufstellungZeilen(int n);
     void LoadMannschaftsaufstellung(int tindex);
     // Called by the shooter picker: fills the row that last had the focus.

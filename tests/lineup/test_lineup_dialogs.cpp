@@ -5,6 +5,7 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/HelpTopic.h"
+#include "shell/Startup.h"
 #include "platform/Services.h"
 #include "support/Fixtures.h"
 #include "support/LineupLeaderData.h"
@@ -188,6 +189,8 @@ TEST_F(LineupDialogs, NewLineUpByHandAndWithLeaderData)
     Fokus(dlg->EditHeimmannschaft);
     Fokus(dlg->EditGastmannschaft);
     Fokus(dlg->GastNameEdit[1]);
+    dlg->ComboBoxKlasse->lineEdit()->setText("Kreisklasse");
+    emit dlg->ComboBoxKlasse->lineEdit()->textEdited("Kreisklasse");
     EXPECT_EQ(dlg->GastNameEdit[0]->text(), "Getippt");
     VereinDb.Exec("INSERT INTO Mschvorgabe (Diszindex, Mschname, Passnr, Sname, Posindex) VALUES (1, 'SV Tell II', 57, 'Zweite', 0);");
     Fokus(dlg->EditHeimmannschaft);
@@ -465,4 +468,67 @@ TEST_F(LineupDialogs, StoredLineUpsListOpensAndDeletes)
     dlg->HilfeF11Click();
     EXPECT_EQ(hilfe, (std::vector<QString>{"PelkMschF3.html", "PelkMschAufstlg.html"}));
     m->close();
+}
+
+TEST_F(LineupDialogs, HandMadeLineUpKeepsItsModeInADisciplineWithLeaderData)
+{
+    Aufstellung hand;
+    hand.Diszindex = 0;
+    hand.Mklname = "Getippt";
+    hand.Dgnr = "4";
+    hand.Mschnameheim = "Eigene";
+    hand.Heim[0] = {"1001", "Meier, Hans", "1"};
+    const int t = SaveMannschaftsaufstellung(hand, -2).Tindex;
+    VereinDb.Exec("UPDATE Disznamen SET Kampfindex = 2, Mklindex = 1 WHERE Nr = 0;");
+
+    Oeffnen(t);
+    ASSERT_FALSE(dlg->WklModus());
+    EXPECT_TRUE(dlg->ComboBoxKlasse->isEditable());
+    EXPECT_FALSE(dlg->SchtzenanzeigenF51->isVisible());
+    dlg->SchtzenanzeigenF51Click();
+    EXPECT_FALSE(PelkSchuetzenAnzeigenDlg->isVisible());
+    emit dlg->ComboBoxWettkampfnr->activated(0);
+    EXPECT_EQ(dlg->ComboBoxWettkampfnr->currentText(), "4");
+    EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
+
+    // Esc in a field closes without saving.
+    dlg->HeimNameEdit[0]->setText("Anders");
+    Taste(dlg->HeimNameEdit[0], Qt::Key_Escape);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(VereinDb.Query("SELECT Sname FROM Ergebnisse;").Cell(0, 0), "Meier, Hans");
+
+    Oeffnen(t);
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    const SqlTable m = VereinDb.Query("SELECT Mklindex, Dgindex, Dgnr, Vrnrheim, Vrnrgast FROM Mannschaft;");
+    EXPECT_EQ(m.Int(0, 0), -1);
+    EXPECT_EQ(m.Int(0, 1), -1);
+    EXPECT_EQ(m.Int(0, 2), 4);
+    EXPECT_EQ(m.Int(0, 3), 0);
+    EXPECT_EQ(m.Int(0, 4), 0);
+    const SqlTable d = VereinDb.Query("SELECT Kampfindex, Mklindex FROM Disznamen WHERE Nr = 0;");
+    EXPECT_EQ(d.Int(0, 0), 2);
+    EXPECT_EQ(d.Int(0, 1), 1);
+}
+
+TEST(LineupWindows, CreatedAtStartAndResetAtTheEnd)
+{
+    TestDatabases dbs;
+    CreateWindows();
+    ASSERT_NE(PelkMannschaftsaufstellungDlg, nullptr);
+    ASSERT_NE(PelkMannschaftenDlg, nullptr);
+    ASSERT_NE(PelkSchuetzenAnzeigenDlg, nullptr);
+    // The print command hands the line-up as it stands to the report module.
+    Aufstellung gedruckt;
+    TPelkMannschaftsaufstellungDlg::SetDruckHandler([&](QWidget*, const Aufstellung& a) { gedruckt = a; });
+    PelkMannschaftsaufstellungDlg->GastNameEdit[3]->setText("Druck");
+    PelkMannschaftsaufstellungDlg->DruckenF81Click();
+    TPelkMannschaftsaufstellungDlg::SetDruckHandler({});
+    EXPECT_EQ(gedruckt.Gast[3].Sname, "Druck");
+    PelkSchuetzenAnzeigenDlg->Anzeigen();
+    PelkSchuetzenAnzeigenDlg->hide();
+    DestroyWindows();
+    EXPECT_EQ(PelkMannschaftsaufstellungDlg, nullptr);
+    EXPECT_EQ(PelkMannschaftenDlg, nullptr);
+    EXPECT_EQ(PelkSchuetzenAnzeigenDlg, nullptr);
 }
