@@ -4,6 +4,9 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Pflege.h"
+#include "lineup/PelkMannschaftenDlg.h"
+#include "lineup/PelkMannschaftsaufstellungDlg.h"
+#include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
@@ -12,22 +15,26 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <clocale>
 #include <csignal>
 #include <exception>
+#include <functional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-std::vector<QWidget*> g_windows;
+// Every window with the reset of its global pointer, in creation order.
+// QPointer: a window re-parented to another one may already have gone with it.
+std::vector<std::pair<QPointer<QWidget>, std::function<void()>>> g_windows;
 
 template <class T>
 void create(T*& global)
 {
     global = new T(nullptr);
-    g_windows.push_back(global);
+    g_windows.emplace_back(global, [&global] { global = nullptr; });
 }
 
 int g_signalPipe[2] = {-1, -1};
@@ -43,18 +50,20 @@ void CreateWindows()
 {
     create(Form1);
     create(PelkAusgabeDlg);
+    create(PelkMannschaftsaufstellungDlg);
+    create(PelkMannschaftenDlg);
     create(DazDownloadBoxDlg);
+    create(PelkSchuetzenAnzeigenDlg);
     create(Pelk32DatenschutzDlg);
 }
 
 void DestroyWindows()
 {
-    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
+    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
+        delete it->first.data();
+        it->second();
+    }
     g_windows.clear();
-    Form1 = nullptr;
-    PelkAusgabeDlg = nullptr;
-    DazDownloadBoxDlg = nullptr;
-    Pelk32DatenschutzDlg = nullptr;
 }
 
 void InstallTerminationHandler()

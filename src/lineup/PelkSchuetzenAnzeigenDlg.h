@@ -1,0 +1,44 @@
+#pragma once
+// The shooter picker: a tool window at the right edge of the screen that lists the shooters of
+// one club from the leader data and hands the chosen one to the line-up dialog.
+#include "AufstellungStore.h"
+
+#include <QDialog>
+#include <vector>
+
+class QPushButton;
+class QTreeWidget;
+
+class TPelkSchuetzenAnzeigenDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPelkSchuetzenAnzeigenDlg(QWidget* parent = nullptr);
+    ~TPelkSchuetzenAnzeigenDlg() override;
+
+    void LoadSchuetzenListe(int club);
+    void ApplySchuetze();
+    // Shows the window beside the line-up dialog, usable while that dialog is modal.
+    void Anzeigen();
+    // Column heading clicked: a new column sorts ascending, the same column again reverses.
+    void ListView1ColumnClick(int spalte);
+    // The shooters in their shown order.
+    const std::vector<SchuetzeEintrag>& Liste() const { return m_liste; }
+
+    QTreeWidget* ListView1 = nullptr;
+    QPushButton* ButtonUebernehmen = nullptr;
+    int SortSpalte = 0;
+    int SortRichtung = 1;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void FuelleListe(int64_t auswahlPassnr, bool auswahl);
+    bool FormKeyPress(int key);
+
+    std::vector<SchuetzeEintrag> m_liste;
+};
+
+extern TPelkSchuetzenAnzeigenDlg* PelkSchuetzenAnzeigenDlg;
