@@ -383,13 +383,6 @@ std::vector<MannschaftEintrag> LoadMannschaftsListe()
     return liste;
 }
 
-int GetMannschaftTindex(int position)
-{
-    const SqlTable t = VereinDb.Query("SELECT Tindex FROM Mannschaft ORDER BY Tindex DESC;");
-    if (position < 0 || position >= t.RowCount()) return -1;
-    return static_cast<int>(t.Int(position, 0));
-}
-
 AnsiString LoeschFrage(int Tindex)
 {
     const SqlTable t = VereinDb.Query("SELECT Diszindex, Mklname, Dgnr, Mschnameheim, Mschnamegast FROM Mannschaft "

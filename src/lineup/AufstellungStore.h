@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Mannschaften.h"
 // Storage of team line-ups and the look-ups in the leader data that the line-up windows use.
 // Plain functions on VereinDb and WklDb; the windows call them, the tests call them directly.
 #include "platform/AnsiString.h"
@@ -131,8 +132,6 @@ struct MannschaftEintrag {
 };
 // All line-ups, newest (highest Tindex) first.
 std::vector<MannschaftEintrag> LoadMannschaftsListe();
-// Tindex at a list position, -1 outside.
-int GetMannschaftTindex(int position);
 // The question asked before a line-up is deleted.
 AnsiString LoeschFrage(int Tindex);
 // Delete in one transaction each; false (and nothing deleted) when a statement fails or Tindex < 0.

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Mannschaften.h"
 // The match sheet of the output dialog and everything else it shows for one match.
 // The prints, the mail body, the report file and the Teiler ranking read the shooters
 // and totals from the sheet's texts, so what the sheet shows is what leaves the program.
@@ -63,7 +64,3 @@ struct MatchListEntry {
 // Every line-up whose discipline row exists, newest first.
 std::vector<MatchListEntry> LoadMatchList();
 
-// Tindex of the n-th line-up in descending Tindex order, -1 outside the list.
-int32_t GetTindex(int n);
-// List position of a line-up in that order, -1 when it does not exist.
-int PositionOfTindex(int32_t tindex);

@@ -323,9 +323,9 @@ TEST_F(LineupStore, IndexMinusOneIsNeverSavedOrDeleted)
     InsertTestErgebnis(t, {1, 5, "A", "1", 0});
     EXPECT_EQ(SaveMannschaftsaufstellung(HandAufstellung(), -1).ergebnis, SpeicherErgebnis::UngueltigerIndex);
     EXPECT_FALSE(DeleteMannschaft(-1));
-    EXPECT_EQ(GetMannschaftTindex(-1), -1);
-    EXPECT_EQ(GetMannschaftTindex(1), -1);
-    EXPECT_EQ(GetMannschaftTindex(0), 0);
+    EXPECT_EQ(GetTindex(-1), -1);
+    EXPECT_EQ(GetTindex(1), -1);
+    EXPECT_EQ(GetTindex(0), 0);
     EXPECT_EQ(Anzahl("SELECT COUNT(*) FROM Mannschaft;"), 1);
     EXPECT_EQ(Anzahl("SELECT COUNT(*) FROM Ergebnisse WHERE Tindex = -1;"), 0);
     EXPECT_EQ(Anzahl("SELECT COUNT(*) FROM Ergebnisse;"), 1);
