@@ -7,6 +7,9 @@
 #include "platform/MessageBox.h"
 #include "ui/Datenschutz.h"
 #include "ui/Form1.h"
+#include "ui/PelkDiszBezDlg.h"
+#include "ui/PelkInfoDlg.h"
+#include "ui/PelkWklDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,6 +43,9 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    create(PelkInfoDlg);
+    create(PelkWklDlg);
+    create(PelkDiszBezDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -48,6 +54,9 @@ void DestroyWindows()
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
     g_windows.clear();
     Form1 = nullptr;
+    PelkInfoDlg = nullptr;
+    PelkWklDlg = nullptr;
+    PelkDiszBezDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 
