@@ -12,10 +12,8 @@ DialogKeyPreview::DialogKeyPreview(QDialog* dialog, QString helpTopic)
     qApp->installEventFilter(this);
 }
 
-void DialogKeyPreview::focusNext()
+void DialogKeyPreview::focusNext(QWidget* cur)
 {
-    QWidget* cur = QApplication::focusWidget();
-    if (!cur || cur->window() != m_dialog) cur = m_dialog;
     for (QWidget* n = cur->nextInFocusChain(); n && n != cur; n = n->nextInFocusChain()) {
         if (n->window() == m_dialog && (n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) {
             n->setFocus(Qt::TabFocusReason);
@@ -35,7 +33,7 @@ bool DialogKeyPreview::eventFilter(QObject* watched, QEvent* event)
     switch (k->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        focusNext();
+        focusNext(w);
         return true;
     case Qt::Key_Escape:
         m_dialog->reject();

@@ -13,7 +13,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void focusNext();
+    void focusNext(QWidget* from);
     QDialog* m_dialog;
     QString m_helpTopic;
 };

@@ -96,6 +96,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MenuBezeichnungen = aktion("MenuBezeichnungen", "Gauname / Saisonbezeichnung / Disznamen", QString(), -1);
 
     QMenuBar* mb = menuBar();
+    // An item of the menu bar itself shows its caption, never the tool-bar picture: it stands in
+    // for its action and follows the action's enabled state.
+    auto leiste = [this, mb](QAction* quelle) {
+        auto* m = new QAction(quelle->text(), this);
+        m->setObjectName(quelle->objectName() + "Menu");
+        connect(m, &QAction::triggered, quelle, &QAction::trigger);
+        auto folgen = [m, quelle] { m->setEnabled(quelle->isEnabled()); };
+        connect(quelle, &QAction::changed, m, folgen);
+        folgen();
+        mb->addAction(m);
+    };
     MenuDatei = mb->addMenu("Datei");
     MenuDatei->addAction(MenuWklImport);
     MenuDatei->addAction(MenuWklDownload);
@@ -105,15 +116,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     MenuMannschaftsaufstellung = mb->addMenu("Mannschaftsaufstellung");
     MenuMannschaftsaufstellung->addAction(ActionMannschaftNeu);
     MenuMannschaftsaufstellung->addAction(ActionMannschaftEdit);
-    mb->addAction(ActionErgebnisse);
-    mb->addAction(ActionAusgabe);
+    leiste(ActionErgebnisse);
+    leiste(ActionAusgabe);
     mb->addAction(MenuMannschaftsleiter);
-    mb->addAction(ActionEinstellungen);
+    leiste(ActionEinstellungen);
     MenuStammdaten = mb->addMenu("Stammdaten");
     MenuStammdaten->addAction(MenuWettkampfleiter);
     MenuStammdaten->addAction(MenuBezeichnungen);
-    mb->addAction(ActionInfo);
-    mb->addAction(ActionHilfe);
+    leiste(ActionInfo);
+    leiste(ActionHilfe);
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName("ToolBar1");

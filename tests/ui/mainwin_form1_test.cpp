@@ -151,7 +151,10 @@ TEST_F(MainWinForm1, MenuToolBarAndKeys)
 {
     ShowForm1();
     QStringList oben;
-    for (QAction* a : Form1->menuBar()->actions()) oben << a->text();
+    for (QAction* a : Form1->menuBar()->actions()) {
+        oben << a->text();
+        EXPECT_TRUE(a->icon().isNull()) << a->text().toStdString();  // the bar shows captions
+    }
     EXPECT_EQ(oben, QStringList({"Datei", "Mannschaftsaufstellung", "Ergebniseingabe F4", "Ausgabe F5", "Mannschaftsleiter",
                                  "Einstellungen", "Stammdaten", "Info", "Hilfe F1"}));
     QStringList datei;
@@ -194,6 +197,9 @@ TEST_F(MainWinForm1, ActionsOfMissingWindowsStayDisabled)
                        Form1->ActionEinstellungen, Form1->ActionInfo, Form1->MenuWklDownload, Form1->MenuMannschaftsleiter,
                        Form1->MenuWettkampfleiter, Form1->MenuBezeichnungen})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    auto* menuErgebnisse = Form1->findChild<QAction*>("ActionErgebnisseMenu");
+    ASSERT_NE(menuErgebnisse, nullptr);
+    EXPECT_FALSE(menuErgebnisse->isEnabled());
     EXPECT_TRUE(Form1->MenuWklImport->isEnabled());
     EXPECT_TRUE(Form1->ActionBeenden->isEnabled());
     EXPECT_TRUE(Form1->ActionHilfe->isEnabled());
@@ -206,6 +212,7 @@ TEST_F(MainWinForm1, ActionsOfMissingWindowsStayDisabled)
                        Form1->ActionEinstellungen, Form1->ActionInfo, Form1->MenuWklDownload, Form1->MenuMannschaftsleiter,
                        Form1->MenuWettkampfleiter, Form1->MenuBezeichnungen})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_TRUE(menuErgebnisse->isEnabled());
 }
 
 TEST_F(MainWinForm1, HelpAndEnd)
@@ -213,7 +220,7 @@ TEST_F(MainWinForm1, HelpAndEnd)
     ShowForm1();
     bool beendet = false;
     QObject::connect(Form1, &TForm1::Closed, [&] { beendet = true; });
-    Form1->ActionHilfe->trigger();
+    Form1->findChild<QAction*>("ActionHilfeMenu")->trigger();  // menu bar "Hilfe F1"
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0].first, Form1);
     EXPECT_EQ(help.calls[0].second, "PelkInhalt.html");
