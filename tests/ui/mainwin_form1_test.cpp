@@ -460,11 +460,16 @@ TEST_P(MainWinForm1NewLineUp, AsksAboutOldLeaderDataFirst)
         EXPECT_EQ(closer.Geschlossen(), PelkMannschaftsaufstellungDlg);
     }
     EXPECT_EQ(Intdat.AktMannschaftIndex, 0);
-    ASSERT_EQ(boxes.Shown().size(), a.frage ? 1u : 0u);
+    const std::string frageAnfang = Ansi("Daten des Wettkampfleiters sind älter als 5 Tage! \n");
+    const bool gefragt = !boxes.Shown().empty() && boxes.Shown()[0].text.str().rfind(frageAnfang, 0) == 0;
+    ASSERT_EQ(gefragt, a.frage);
     if (a.frage) {
         EXPECT_EQ(boxes.Shown()[0].caption, "Meldung");
         EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OKCANCEL | MB_ICONINFORMATION));
-        EXPECT_EQ(boxes.Shown()[0].text.str().rfind(Ansi("Daten des Wettkampfleiters sind älter als 5 Tage! \n"), 0), 0u);
+        EXPECT_EQ(boxes.Shown()[0].text.str(),
+                  Ansi("Daten des Wettkampfleiters sind älter als 5 Tage! \nVor dem Anlegen einer neuen Mannschaft\nsollten "
+                       "diese aktualisiert werden:\n(Datei->Daten des Wettkampfleiters importieren)\n oder \n(Datei->Download "
+                       "der Daten des Wettkampfleiters)\n\nNeue Mannschaftsaufstellung ohne Aktualisierung aufrufen mit 'OK'"));
     }
 
     // Cancelled: no line-up dialog, the selection stays.
