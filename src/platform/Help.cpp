@@ -28,7 +28,7 @@ public:
         setWindowTitle(QString::fromUtf8("Pelkora - Hilfe"));
         m_browser = new QTextBrowser(this);
         m_browser->setObjectName("HelpBrowser");
-        m_browser->setOpenExternalLinks(true);
+        m_browser->setOpenExternalLinks(false);
         auto* inhalt = new QPushButton("Inhalt", this);
         auto* zurueck = new QPushButton(QString::fromUtf8("Zurück"), this);
         auto* schliessen = new QPushButton(QString::fromUtf8("Schließen"), this);
