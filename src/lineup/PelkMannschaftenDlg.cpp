@@ -2,7 +2,7 @@
 
 #include "PelkMannschaftsaufstellungDlg.h"
 #include "app/Intdat.h"
-#include "platform/HelpTopic.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Ligadaten.h"
-#include "platform/HelpTopic.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 

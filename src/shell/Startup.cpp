@@ -12,6 +12,9 @@
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
 #include "ui/Form1.h"
+#include "ui/PelkDiszBezDlg.h"
+#include "ui/PelkInfoDlg.h"
+#include "ui/PelkWklDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -50,9 +53,12 @@ void CreateWindows()
 {
     create(Form1);
     create(PelkAusgabeDlg);
+    create(PelkInfoDlg);
     create(PelkMannschaftsaufstellungDlg);
     create(PelkMannschaftenDlg);
     create(DazDownloadBoxDlg);
+    create(PelkWklDlg);
+    create(PelkDiszBezDlg);
     create(PelkSchuetzenAnzeigenDlg);
     create(Pelk32DatenschutzDlg);
 }

@@ -4,7 +4,7 @@
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
-#include "platform/HelpTopic.h"
+#include "platform/Help.h"
 #include "shell/Startup.h"
 #include "platform/Services.h"
 #include "support/Fixtures.h"
@@ -73,7 +73,7 @@ protected:
     {
         FillLineupLeaderData();
         services::setToday([] { return QDate(2026, 10, 3); });
-        SetHelpTopicHandler([this](QWidget*, const QString& t) { hilfe.push_back(t); });
+        SetHelpHandler([this](QWidget*, const QString& t) { hilfe.push_back(t); });
         Konfigdaten.Vereinsname = "SV Tell";
         Konfigdaten.SchuetzenAnzeigeOffen = 0;
         Konfigdaten.AktDisziplinIndex = 0;
@@ -90,7 +90,7 @@ protected:
         delete PelkMannschaftenDlg;
         delete PelkMannschaftsaufstellungDlg;
         PelkMannschaftenDlg = nullptr;
-        SetHelpTopicHandler({});
+        SetHelpHandler({});
         services::setToday({});
     }
     // Shows the dialog as its modal opening would, without a loop of its own.

@@ -1,0 +1,22 @@
+#pragma once
+// Help: the topic pages are HTML files in the help folder installed beside the program.
+// A help command shows one topic in our help window over the calling window.
+// Tests replace the handler so that no window opens.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+using HelpHandler = std::function<void(QWidget* over, const QString& topic)>;
+
+// Shows the topic page (e.g. "PelkInhalt.html") over the calling window.
+void ShowHelpTopic(QWidget* over, const QString& topic);
+// Replaces the handler; returns the previous one. Empty restores the help window.
+HelpHandler SetHelpHandler(HelpHandler handler);
+
+// The folder of the topic pages: "help" beside the program unless set otherwise.
+QString HelpDirectory();
+void SetHelpDirectory(const QString& dir);  // empty restores the default
+
+// The help window currently shown, or nullptr.
+QWidget* CurrentHelpWindow();
