@@ -63,6 +63,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setWindowTitle("Rundenwettkampf");
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kSilber);
+    // Disabled menu entries stay readable on the silver background.
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     setPalette(pal);
     setAutoFillBackground(true);
 
