@@ -4,6 +4,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
 
@@ -101,12 +102,13 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Groanzeige1->setShortcut(Qt::Key_F6);
     Hilfe1 = MainMenu1->addAction("Hilfe F1");
     Hilfe1->setShortcut(Qt::Key_F1);
+    connect(Hilfe1, &QAction::triggered, this, [this] { ShowHelpTopic(this, "PelkAusgabe.html"); });
     for (QAction* a : {Ende, ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, N1, Teilerwertung1,
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
 
     m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
-                     alsEMailversenden2, Uploaden1, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1};
+                     alsEMailversenden2, Uploaden1, Teilerwertungspeichernunter1, Groanzeige1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();
