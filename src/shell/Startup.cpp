@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "ui/Datenschutz.h"
 #include "ui/Form1.h"
+#include "ui/Pelk32EinstellungenDlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,6 +41,7 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    create(Pelk32EinstellungenDlg);
     create(Pelk32DatenschutzDlg);
 }
 
@@ -48,6 +50,7 @@ void DestroyWindows()
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) delete *it;
     g_windows.clear();
     Form1 = nullptr;
+    Pelk32EinstellungenDlg = nullptr;
     Pelk32DatenschutzDlg = nullptr;
 }
 
