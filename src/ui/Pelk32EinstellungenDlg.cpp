@@ -137,6 +137,7 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
     auto* gruppe = new QGroupBox("Einstellungen Ringlesemaschine", seite);
     ComboBoxMaschTyp = new QComboBox(gruppe);
     ComboBoxMaschTyp->setObjectName("ComboBoxMaschTyp");
+    ComboBoxMaschTyp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBoxComNr = new QComboBox(gruppe);
     ComboBoxComNr->setObjectName("ComboBoxComNr");
     ButtonMaschinentest = new QPushButton("&Maschinentest F4", gruppe);
