@@ -12,6 +12,7 @@
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
 #include "ui/Form1.h"
+#include "ui/Pelk32EinstellungenDlg.h"
 #include "ui/PelkDiszBezDlg.h"
 #include "ui/PelkInfoDlg.h"
 #include "ui/PelkWklDlg.h"
@@ -53,6 +54,7 @@ void CreateWindows()
 {
     create(Form1);
     create(PelkAusgabeDlg);
+    create(Pelk32EinstellungenDlg);
     create(PelkInfoDlg);
     create(PelkMannschaftsaufstellungDlg);
     create(PelkMannschaftenDlg);

@@ -1,5 +1,523 @@
 #include "Pelk32EinstellungenDlg.h"
 
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "platform/AnsiString.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/PrinterSetup.h"
+#include "platform/SerialPortList.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
 TPelk32EinstellungenDlg* Pelk32EinstellungenDlg = nullptr;
 
-TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(parent) {}
+namespace {
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A number edit's text; a text that is no number counts as 0.
+int64_t zahl(const QLineEdit* e) { return AnsiString::FromQString(e->text()).ToInt64(); }
+
+int geklemmt(const QLineEdit* e, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(zahl(e), lo, hi)); }
+
+// The first `bytes` bytes of the text as CP1252.
+std::string gekuerzt(const QString& text, std::size_t bytes)
+{
+    std::string s = cp1252::fromQString(text);
+    if (s.size() > bytes) s.resize(bytes);
+    return s;
+}
+
+const char* const MaxTypedProperty = "maxTyped";
+}
+
+ColorCircle::ColorCircle(QWidget* parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(26, 26);
+}
+
+void ColorCircle::SetColor(int32_t winColor)
+{
+    m_color = winColor;
+    update();
+}
+
+void ColorCircle::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::black);
+    p.setBrush(FromWinColor(m_color));
+    p.drawEllipse(rect().adjusted(1, 1, -2, -2));
+}
+
+void ColorCircle::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) emit released();
+}
+
+TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("Pelk32EinstellungenDlg");
+    setWindowTitle("Einstellungen");
+
+    ComboBoxDisz = new QComboBox(this);
+    ComboBoxDisz->setObjectName("ComboBoxDisz");
+    ComboBoxDisz->setMinimumWidth(220);
+    auto* kopf = new QHBoxLayout;
+    kopf->addWidget(new QLabel(U("Einstellungen für"), this));
+    kopf->addWidget(ComboBoxDisz);
+    kopf->addStretch();
+
+    ButtonOK = new QPushButton("O&K", this);
+    ButtonAbbrechen = new QPushButton("A&bbrechen", this);
+    ButtonHilfe = new QPushButton("&Hilfe F1", this);
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch();
+    for (QPushButton* b : {ButtonOK, ButtonAbbrechen, ButtonHilfe}) knoepfe->addWidget(b);
+
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(kopf);
+    l->addWidget(new QLabel("Allgemeine Einstellungen:", this));
+    l->addWidget(buildAllgemein());
+    l->addWidget(buildDisziplin());
+    l->addLayout(knoepfe);
+    PageControlAllgemein->setCurrentIndex(0);
+    PageControlDisz->setCurrentIndex(0);
+
+    connect(ComboBoxDisz, &QComboBox::activated, this, &TPelk32EinstellungenDlg::ComboBoxDiszChange);
+    connect(ButtonOK, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonOKClick);
+    connect(ButtonAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ButtonHilfe, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonHilfeClick);
+    for (ColorCircle* c : {ShapeUebrige, Shape10, Shape9, Shape8, Shape7, Shape6, Shape5, ShapeKleiner5})
+        connect(c, &ColorCircle::released, this, [this, c] { ShapeMouseUp(c); });
+    connect(CheckBoxShowScheibe, &QCheckBox::clicked, this, &TPelk32EinstellungenDlg::CheckBoxShowScheibeClick);
+    connect(ButtonDrucker, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonDruckerClick);
+
+    // The dialog's keys act before its controls (F4 would otherwise open a list).
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+    // Enter in an edit must not close the dialog.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+}
+
+QLineEdit* TPelk32EinstellungenDlg::numberEdit(int maxTyped)
+{
+    auto* e = new QLineEdit(this);
+    e->setProperty(MaxTypedProperty, maxTyped);
+    e->setMaximumWidth(48);
+    return e;
+}
+
+QWidget* TPelk32EinstellungenDlg::buildAllgemein()
+{
+    PageControlAllgemein = new QTabWidget(this);
+
+    // "Ringlesemaschine"
+    auto* seite = new QWidget;
+    auto* gruppe = new QGroupBox("Einstellungen Ringlesemaschine", seite);
+    ComboBoxMaschTyp = new QComboBox(gruppe);
+    ComboBoxMaschTyp->setObjectName("ComboBoxMaschTyp");
+    ComboBoxMaschTyp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBoxComNr = new QComboBox(gruppe);
+    ComboBoxComNr->setObjectName("ComboBoxComNr");
+    ButtonMaschinentest = new QPushButton("&Maschinentest F4", gruppe);
+    ButtonMaschineSuchen = new QPushButton("Maschine &suchen F2", gruppe);
+    // The probes of the machine families are not part of this program yet.
+    ButtonMaschinentest->setEnabled(false);
+    ButtonMaschineSuchen->setEnabled(false);
+    auto* g = new QGridLayout(gruppe);
+    g->addWidget(new QLabel("Typ", gruppe), 0, 0);
+    g->addWidget(ComboBoxMaschTyp, 0, 1);
+    g->addWidget(new QLabel("Schnittstelle", gruppe), 1, 0);
+    g->addWidget(ComboBoxComNr, 1, 1);
+    g->addWidget(ButtonMaschinentest, 0, 2);
+    g->addWidget(ButtonMaschineSuchen, 1, 2);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlAllgemein->addTab(seite, "Ringlesemaschine");
+
+    // "Farben"
+    seite = new QWidget;
+    gruppe = new QGroupBox("Farbeinstellungen der Schussanzeigen auf dem Scheibenspiegel", seite);
+    g = new QGridLayout(gruppe);
+    ShapeUebrige = new ColorCircle(gruppe);
+    g->addWidget(new QLabel(U("übrige Enschüsse:"), gruppe), 0, 0);
+    g->addWidget(ShapeUebrige, 0, 1);
+    g->addWidget(new QLabel("----- aktueller Enschuss -----", gruppe), 1, 0, 1, 7, Qt::AlignHCenter);
+    const char* ringe[] = {"10er", "9er", "8er", "7er", "6er", "5er", "< 5er"};
+    ColorCircle** kreise[] = {&Shape10, &Shape9, &Shape8, &Shape7, &Shape6, &Shape5, &ShapeKleiner5};
+    for (int i = 0; i < 7; ++i) {
+        *kreise[i] = new ColorCircle(gruppe);
+        g->addWidget(new QLabel(ringe[i], gruppe), 2, i, Qt::AlignHCenter);
+        g->addWidget(*kreise[i], 3, i, Qt::AlignHCenter);
+    }
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlAllgemein->addTab(seite, "Farben");
+
+    // "Download"
+    seite = new QWidget;
+    gruppe = new QGroupBox(U("Einstellungen für den Download der Daten des Wettkampfleiters"), seite);
+    EditURLGaudaten = new QLineEdit(gruppe);
+    EditURLGaudaten->setObjectName("EditURLGaudaten");
+    EditURLGaudaten->setMaxLength(300);
+    auto* v = new QVBoxLayout(gruppe);
+    v->addWidget(new QLabel("URL der Daten des Wettkampfleiters", gruppe));
+    v->addWidget(EditURLGaudaten);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlAllgemein->addTab(seite, "Download");
+
+    // "Teilerwertung"
+    seite = new QWidget;
+    gruppe = new QGroupBox("Teilerwertung", seite);
+    CheckBoxTEilerwertung = new QCheckBox("Teilerwertung aktiv", gruppe);
+    CheckBoxTEilerwertung->setObjectName("CheckBoxTEilerwertung");
+    auto* hinweis = new QLabel(U("Ist die Teilerwertung aktiviert, kann in der Ausgabe eine sortierte Liste mit den \n"
+                                 "besten Teilern der gewählten Begegnung ausgedruckt und in eine Datei im CSV-\n"
+                                 "Format gespeichert werden. Auch in der Meldedatei sind die Teiler enthalten."),
+                               gruppe);
+    hinweis->setAlignment(Qt::AlignHCenter);
+    v = new QVBoxLayout(gruppe);
+    v->addWidget(CheckBoxTEilerwertung);
+    v->addWidget(hinweis);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlAllgemein->addTab(seite, "Teilerwertung");
+
+    return PageControlAllgemein;
+}
+
+QWidget* TPelk32EinstellungenDlg::buildDisziplin()
+{
+    PageControlDisz = new QTabWidget(this);
+
+    // "Mannschaftsaufstellung"
+    auto* seite = new QWidget;
+    auto* gruppe = new QGroupBox(U("Voreinstellungen für die Mannschaftsaufstellung"), seite);
+    // Team sizes go up to 15, so two digits can be typed.
+    EditMschstaerke = numberEdit(2);
+    ComboBoxMschsort = new QComboBox(gruppe);
+    ComboBoxMschsort->addItems({"den ersten", "den besten"});
+    EditAnzSerien = numberEdit(1);
+    auto* g = new QGridLayout(gruppe);
+    g->addWidget(new QLabel("Die Mannschaft besteht aus", gruppe), 0, 0);
+    g->addWidget(EditMschstaerke, 0, 1);
+    g->addWidget(new QLabel(U("Schützen"), gruppe), 0, 2);
+    g->addWidget(ComboBoxMschsort, 0, 3);
+    g->addWidget(new QLabel(U("Anzahl 10er Serien pro Schütze (1-6):"), gruppe), 1, 0);
+    g->addWidget(EditAnzSerien, 1, 1);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlDisz->addTab(seite, "Mannschaftsaufstellung");
+
+    // "Ergebniseingabe"
+    seite = new QWidget;
+    gruppe = new QGroupBox("Vorgaben ", seite);
+    ComboBoxScheibentyp = new QComboBox(gruppe);
+    EditSchproscheibe = numberEdit(1);
+    EditTeilergrenze = numberEdit(3);
+    CheckBoxZehntel = new QCheckBox("Zehntelringe", gruppe);
+    CheckBoxShowName = new QCheckBox(U("Name+Mannschaft des Schützen anzeigen"), gruppe);
+    CheckBoxShowScheibe = new QCheckBox("Scheibenspiegel anzeigen", gruppe);
+    RadioGroupSchussbild = new QGroupBox("Schussanzeige auf dem Scheibenspiegel", gruppe);
+    RadioSchussbildGesamt = new QRadioButton("Schussbild gesamt", RadioGroupSchussbild);
+    RadioSchussbildSerie = new QRadioButton("Schussbild 10er Serie", RadioGroupSchussbild);
+    auto* rv = new QVBoxLayout(RadioGroupSchussbild);
+    rv->addWidget(RadioSchussbildGesamt);
+    rv->addWidget(RadioSchussbildSerie);
+    g = new QGridLayout(gruppe);
+    g->addWidget(ComboBoxScheibentyp, 0, 0, 1, 2);
+    g->addWidget(new QLabel("Schuss pro Scheibe (1-5)", gruppe), 1, 0);
+    g->addWidget(EditSchproscheibe, 1, 1);
+    g->addWidget(new QLabel("Teilergrenze (10-100)", gruppe), 2, 0);
+    g->addWidget(EditTeilergrenze, 2, 1);
+    g->addWidget(CheckBoxZehntel, 0, 2);
+    g->addWidget(CheckBoxShowName, 1, 2);
+    g->addWidget(CheckBoxShowScheibe, 2, 2);
+    g->addWidget(RadioGroupSchussbild, 3, 2);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlDisz->addTab(seite, "Ergebniseingabe");
+
+    // "Ausdrucke"
+    seite = new QWidget;
+    gruppe = new QGroupBox("Vorgaben ", seite);
+    EditDrucker = new QLineEdit(gruppe);
+    ButtonDrucker = new QPushButton(U("Auswählen"), gruppe);
+    auto* anzahl = new QGroupBox("Anzahl Ausdrucke", gruppe);
+    EditAnzKpMeldung = numberEdit(1);
+    EditAnzKpmGrafik = numberEdit(1);
+    auto* ag = new QGridLayout(anzahl);
+    ag->addWidget(new QLabel("Meldung an Wettkampfleiter (1-8)", anzahl), 0, 0);
+    ag->addWidget(EditAnzKpMeldung, 0, 1);
+    ag->addWidget(new QLabel("Grafikausdruck (1-8)", anzahl), 1, 0);
+    ag->addWidget(EditAnzKpmGrafik, 1, 1);
+    auto* grafik = new QGroupBox("Ergebnisausdruck mit Grafik", gruppe);
+    TrackBarGrauwert = new QSlider(Qt::Horizontal, grafik);
+    TrackBarGrauwert->setRange(10, 100);
+    TrackBarGrauwert->setSingleStep(10);
+    TrackBarGrauwert->setPageStep(10);
+    TrackBarGrauwert->setTickInterval(10);
+    TrackBarGrauwert->setTickPosition(QSlider::TicksBelow);
+    TrackBarGrauwert->setToolTip(U("Grauwert (10 - 100) für Ausdruck der Scheibenspiegel"));
+    auto* gg = new QGridLayout(grafik);
+    gg->addWidget(new QLabel("Schwarzwert der Scheibenspiegel", grafik), 0, 0, 1, 3);
+    gg->addWidget(new QLabel("10%", grafik), 1, 0);
+    gg->addWidget(TrackBarGrauwert, 1, 1);
+    gg->addWidget(new QLabel("100%", grafik), 1, 2);
+    g = new QGridLayout(gruppe);
+    g->addWidget(new QLabel("Drucker", gruppe), 0, 0);
+    g->addWidget(EditDrucker, 0, 1);
+    g->addWidget(ButtonDrucker, 0, 2);
+    g->addWidget(anzahl, 1, 0, 1, 2);
+    g->addWidget(grafik, 1, 2);
+    (new QVBoxLayout(seite))->addWidget(gruppe);
+    PageControlDisz->addTab(seite, "Ausdrucke");
+
+    // "Mailversand"
+    seite = new QWidget;
+    GroupBoxMail = new QGroupBox(seite);
+    EditMailEmpfaenger = new QLineEdit(GroupBoxMail);
+    auto* mailtext = new QGroupBox("Mailtext", GroupBoxMail);
+    RadioMailHtml = new QRadioButton("Html-Code", mailtext);
+    RadioMailText = new QRadioButton("einfacherText", mailtext);
+    RadioMailHtml->setChecked(true);
+    auto* mh = new QHBoxLayout(mailtext);
+    mh->addWidget(RadioMailHtml);
+    mh->addWidget(RadioMailText);
+    auto* mv = new QVBoxLayout(GroupBoxMail);
+    mv->addWidget(new QLabel(U("Mail-Adresse Empfänger"), GroupBoxMail));
+    mv->addWidget(EditMailEmpfaenger);
+    mv->addWidget(mailtext);
+    (new QVBoxLayout(seite))->addWidget(GroupBoxMail);
+    PageControlDisz->addTab(seite, "Mailversand");
+
+    return PageControlDisz;
+}
+
+void TPelk32EinstellungenDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous()) FormShow();
+}
+
+void TPelk32EinstellungenDlg::FormShow()
+{
+    ComboBoxMaschTyp->clear();
+    for (const auto& name : Intdat.Maschinennamen)
+        if (!name.IsEmpty()) ComboBoxMaschTyp->addItem(name.ToQString());
+    ComboBoxMaschTyp->setCurrentIndex(Konfigdaten.MaschTyp);
+
+    // The configured port stays offered even while its device is absent (an adapter not
+    // plugged in), so that OK never empties the setting.
+    ComboBoxComNr->clear();
+    for (const auto& port : SerialPortNames()) ComboBoxComNr->addItem(port.ToQString());
+    const QString comNr = AnsiString(Konfigdaten.ComNr).ToQString();
+    if (!comNr.isEmpty() && ComboBoxComNr->findText(comNr) < 0) ComboBoxComNr->addItem(comNr);
+    ComboBoxComNr->setCurrentIndex(ComboBoxComNr->findText(comNr));
+
+    CheckBoxTEilerwertung->setChecked(Konfigdaten.TeilerwertungAktiv != 0);
+
+    // Each entry carries its discipline number, which the rows are addressed by.
+    ComboBoxDisz->clear();
+    const SqlTable disz = VereinDb.Query("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr;");
+    for (int r = 0; r < disz.RowCount(); ++r)
+        if (!disz.Cell(r, 1).IsEmpty()) ComboBoxDisz->addItem(disz.Cell(r, 1).ToQString(), int(disz.Int(r, 0)));
+    ComboBoxDisz->setCurrentIndex(0);
+    m_aktDisz = ComboBoxDisz->count() > 0 ? ComboBoxDisz->itemData(0).toInt() : 0;
+
+    EditURLGaudaten->setText(AnsiString(Konfigdaten.URLGaudaten).ToQString());
+    ComboBoxScheibentyp->clear();
+    for (int i = 0; i < 4; ++i) ComboBoxScheibentyp->addItem(Intdat.Scheibentypen[i].ToQString());
+    ComboBoxScheibentyp->setCurrentIndex(0);
+
+    ShapeUebrige->SetColor(Konfigdaten.FarbeUebrigeSchuesse);
+    Shape10->SetColor(Konfigdaten.Ringfarben[10]);
+    Shape9->SetColor(Konfigdaten.Ringfarben[9]);
+    Shape8->SetColor(Konfigdaten.Ringfarben[8]);
+    Shape7->SetColor(Konfigdaten.Ringfarben[7]);
+    Shape6->SetColor(Konfigdaten.Ringfarben[6]);
+    Shape5->SetColor(Konfigdaten.Ringfarben[5]);
+    ShapeKleiner5->SetColor(Konfigdaten.Ringfarben[4]);
+
+    LoadEinstellungen(m_aktDisz);
+}
+
+void TPelk32EinstellungenDlg::LoadEinstellungen(int index)
+{
+    EditMailEmpfaenger->clear();
+    const SqlTable t = VereinDb.Query(
+        "SELECT Bezeichnung, Mschsortflag, Mschstaerke, AnzSerien, Schproscheibe, Teilergrenze, Druckername, "
+        "AnzKpMeldung, AnzKpmGrafik, GrauwertGrafik, ShowNameFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, "
+        "Zehntelflag FROM Disznamen WHERE Nr = ?;",
+        {SqlInt(index)});
+    AnsiString name;
+    if (!t.Empty()) {
+        name = t.Cell(0, 0);
+        ComboBoxMschsort->setCurrentIndex(t.Int(0, 1) >= 1 ? 1 : 0);
+        EditMschstaerke->setText(QString::number(t.Int(0, 2)));
+        EditAnzSerien->setText(QString::number(t.Int(0, 3)));
+        EditSchproscheibe->setText(QString::number(t.Int(0, 4)));
+        EditTeilergrenze->setText(QString::number(t.Int(0, 5)));
+        EditDrucker->setText(t.Cell(0, 6).ToQString());
+        EditAnzKpMeldung->setText(QString::number(t.Int(0, 7)));
+        EditAnzKpmGrafik->setText(QString::number(t.Int(0, 8)));
+        int64_t grau = 0;
+        TrackBarGrauwert->setValue(parseInt64(t.Cell(0, 9).str(), grau) ? int(grau) : 50);
+        CheckBoxShowName->setChecked(t.Int(0, 10) != 0);
+        CheckBoxShowScheibe->setChecked(t.Int(0, 11) != 0);
+        ComboBoxScheibentyp->setCurrentIndex(int(t.Int(0, 12)));
+        (t.Int(0, 13) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
+        CheckBoxZehntel->setChecked(t.Int(0, 14) != 0);
+    }
+    if (EditDrucker->text().length() < 2) EditDrucker->setText(CurrentPrinterName());
+    RadioGroupSchussbild->setEnabled(CheckBoxShowScheibe->isChecked());
+    GroupBoxMail->setTitle(AnsiString::Format("Einstellungen f\xfcr die Ergebnismeldung %s per E-Mail", name.c_str()).ToQString());
+
+    const SqlTable m = VereinDb.Query("SELECT Mailadrempfaenger, Mailpw FROM Mailversand WHERE Disznr = ?;", {SqlInt(index)});
+    if (!m.Empty()) {
+        EditMailEmpfaenger->setText(m.Cell(0, 0).ToQString());
+        (m.Cell(0, 1) == "html" ? RadioMailHtml : RadioMailText)->setChecked(true);
+    }
+}
+
+void TPelk32EinstellungenDlg::SaveEinstellungen(int index)
+{
+    VereinDb.Exec("UPDATE Disznamen SET Mschsortflag = ?, Mschstaerke = ?, AnzSerien = ?, Schproscheibe = ?, "
+                  "Teilergrenze = ?, Druckername = ?, AnzKpMeldung = ?, AnzKpmGrafik = ?, AnzKpoGrafik = ?, "
+                  "GrauwertGrafik = ?, ShowNameFlag = ?, ShowScheibeFlag = ?, Scheibentypindex = ?, SchussbildFlag = ?, "
+                  "Zehntelflag = ? WHERE Nr = ?;",
+                  {SqlInt(ComboBoxMschsort->currentIndex() == 1 ? 1 : 0), SqlInt(geklemmt(EditMschstaerke, 1, 15)),
+                   SqlInt(geklemmt(EditAnzSerien, 1, 6)), SqlInt(geklemmt(EditSchproscheibe, 1, 5)),
+                   SqlInt(geklemmt(EditTeilergrenze, 10, 100)), SqlText(AnsiString::FromQString(EditDrucker->text())),
+                   SqlInt(geklemmt(EditAnzKpMeldung, 1, 8)), SqlInt(geklemmt(EditAnzKpmGrafik, 1, 8)), SqlInt(2),
+                   SqlInt(TrackBarGrauwert->value()), SqlInt(CheckBoxShowName->isChecked() ? 1 : 0),
+                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(ComboBoxScheibentyp->currentIndex()),
+                   SqlInt(RadioSchussbildSerie->isChecked() ? 1 : 0), SqlInt(CheckBoxZehntel->isChecked() ? 1 : 0),
+                   SqlInt(index)});
+
+    const AnsiString typ = RadioMailText->isChecked() ? "stdtxt" : "html";
+    const AnsiString empfaenger = AnsiString::FromQString(EditMailEmpfaenger->text());
+    if (VereinDb.Query("SELECT Disznr FROM Mailversand WHERE Disznr = ?;", {SqlInt(index)}).Empty())
+        VereinDb.Exec("INSERT INTO Mailversand (Disznr, Mailadrempfaenger, Mailpw) VALUES (?, ?, ?);",
+                      {SqlInt(index), SqlText(empfaenger), SqlText(typ)});
+    else
+        VereinDb.Exec("UPDATE Mailversand SET Mailadrempfaenger = ?, Mailpw = ? WHERE Disznr = ?;",
+                      {SqlText(empfaenger), SqlText(typ), SqlInt(index)});
+}
+
+void TPelk32EinstellungenDlg::ComboBoxDiszChange(int position)
+{
+    SaveEinstellungen(m_aktDisz);
+    m_aktDisz = ComboBoxDisz->itemData(position).toInt();
+    LoadEinstellungen(m_aktDisz);
+}
+
+void TPelk32EinstellungenDlg::ButtonOKClick()
+{
+    SaveEinstellungen(m_aktDisz);
+    Konfigdaten.MaschTyp = static_cast<int8_t>(ComboBoxMaschTyp->currentIndex());
+    Konfigdaten.ComNr = gekuerzt(ComboBoxComNr->currentText(), kfg::ComNrLen - 1);
+    Konfigdaten.URLGaudaten = gekuerzt(EditURLGaudaten->text(), kfg::URLGaudatenLen - 1);
+    Konfigdaten.FarbeUebrigeSchuesse = ShapeUebrige->Color();
+    Konfigdaten.Ringfarben[10] = Shape10->Color();
+    Konfigdaten.Ringfarben[9] = Shape9->Color();
+    Konfigdaten.Ringfarben[8] = Shape8->Color();
+    Konfigdaten.Ringfarben[7] = Shape7->Color();
+    Konfigdaten.Ringfarben[6] = Shape6->Color();
+    Konfigdaten.Ringfarben[5] = Shape5->Color();
+    for (int i = 0; i <= 4; ++i) Konfigdaten.Ringfarben[i] = ShapeKleiner5->Color();
+    Konfigdaten.TeilerwertungAktiv = CheckBoxTEilerwertung->isChecked() ? 1 : 0;
+    SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    accept();
+}
+
+void TPelk32EinstellungenDlg::ButtonHilfeClick() { ShowHelpTopic(this, "PelkEinstellungen.html"); }
+
+void TPelk32EinstellungenDlg::ShapeMouseUp(ColorCircle* shape)
+{
+    const QColor c = ShowColorDialog(FromWinColor(shape->Color()));
+    if (!c.isValid()) return;
+    const int32_t farbe = ToWinColor(c);
+    shape->SetColor(farbe);
+    // The record changes at once: "A&bbrechen" keeps a chosen colour.
+    if (shape == ShapeUebrige) Konfigdaten.FarbeUebrigeSchuesse = farbe;
+    else if (shape == ShapeKleiner5)
+        for (int i = 0; i <= 4; ++i) Konfigdaten.Ringfarben[i] = farbe;
+    else {
+        const ColorCircle* ringe[] = {Shape5, Shape6, Shape7, Shape8, Shape9, Shape10};
+        for (int i = 0; i < 6; ++i)
+            if (ringe[i] == shape) Konfigdaten.Ringfarben[5 + i] = farbe;
+    }
+}
+
+void TPelk32EinstellungenDlg::EditSchproscheibeExit()
+{
+    int64_t n = std::max<int64_t>(zahl(EditSchproscheibe), 1);
+    n = std::min<int64_t>(n, ComboBoxScheibentyp->currentIndex() >= 3 ? 5 : 2);
+    EditSchproscheibe->setText(QString::number(n));
+}
+
+void TPelk32EinstellungenDlg::CheckBoxShowScheibeClick() { RadioGroupSchussbild->setEnabled(CheckBoxShowScheibe->isChecked()); }
+
+void TPelk32EinstellungenDlg::ButtonDruckerClick()
+{
+    if (ShowPrinterSetupDialog(EditDrucker->text())) EditDrucker->setText(CurrentPrinterName());
+}
+
+bool TPelk32EinstellungenDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        switch (k->key()) {
+        case Qt::Key_F1:
+            ButtonHilfeClick();
+            return true;
+        case Qt::Key_F2:
+            if (ButtonMaschineSuchen->isEnabled()) ButtonMaschineSuchen->click();
+            return true;
+        case Qt::Key_F4:
+            if (ButtonMaschinentest->isEnabled()) ButtonMaschinentest->click();
+            return true;
+        default:
+            break;
+        }
+    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    const int maxTyped = edit ? edit->property(MaxTypedProperty).toInt() : 0;
+    if (maxTyped > 0 && event->type() == QEvent::KeyPress) {
+        // Number edits take digits, Enter and Backspace; other characters are dropped.
+        auto* k = static_cast<QKeyEvent*>(event);
+        switch (k->key()) {
+        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Backspace: case Qt::Key_Delete:
+        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
+            return false;
+        default:
+            break;
+        }
+        const QString text = k->text();
+        if (text.isEmpty()) return false;  // cursor keys and the like
+        if (text.size() != 1 || text[0] < QChar('0') || text[0] > QChar('9')) return true;
+        return edit->text().size() - edit->selectedText().size() >= maxTyped;
+    }
+    if (watched == EditSchproscheibe && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) EditSchproscheibeExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
