@@ -116,7 +116,8 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     LabelPnr->setFont(fett());
     Label1 = new QLabel("Str.Nr.", c);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(159, 80, 30, 13);
+    Label1->move(159, 80);
+    Label1->adjustSize();
     ComboBoxStreifennr = new QComboBox(c);
     ComboBoxStreifennr->setObjectName("ComboBoxStreifennr");
     ComboBoxStreifennr->setGeometry(190, 76, 130, 22);
@@ -136,8 +137,9 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     ButtonErgLoeschen->setAutoDefault(false);
     CheckBoxDrucker = new QCheckBox("Scheiben&drucker", c);
     CheckBoxDrucker->setObjectName("CheckBoxDrucker");
-    CheckBoxDrucker->setGeometry(208, 445, 110, 17);
     CheckBoxDrucker->setLayoutDirection(Qt::RightToLeft);
+    CheckBoxDrucker->adjustSize();
+    CheckBoxDrucker->move(std::min(208, 316 - CheckBoxDrucker->width()), 445);
     CheckBoxDrucker->setChecked(true);
     GroupBox1 = new QGroupBox(QString::fromUtf8("Zus\xc3\xa4tzliche Anzeige"), c);
     GroupBox1->setObjectName("GroupBox1");
