@@ -15,6 +15,8 @@ TErgNameDlg::TErgNameDlg(QWidget* parent) : QDialog(parent)
     setObjectName("ErgNameDlg");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Ergebniseingabe");
+    // It stands beside the entry window and leaves it the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);

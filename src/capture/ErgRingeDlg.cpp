@@ -96,6 +96,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     auto* c = new QWidget(this);
     c->setObjectName("Client");
     const int menuHoehe = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, 330, menuHoehe);
     c->setGeometry(0, menuHoehe, 330, kClientHoehe);
 
     ComboBoxGegner = new QComboBox(c);
@@ -208,6 +209,7 @@ void TErgRingeDlg::CreateRingEdits()
         e->hide();
         return e;
     };
+    m_feldFarben.assign(kRingFelder, InfoFarbe());
     for (int i = 0; i < kRingFelder; ++i) {
         RingEdits.push_back(feld(42, false));
         RingEdits.back()->setObjectName(QString("RingEdit%1").arg(i));
@@ -266,12 +268,13 @@ void TErgRingeDlg::ClearRingEdits()
 QColor TErgRingeDlg::FeldFarbe(int i) const
 {
     if (i < 0 || i >= kRingFelder) return InfoFarbe();
-    return RingEdits[static_cast<std::size_t>(i)]->palette().color(QPalette::Base);
+    return m_feldFarben[static_cast<std::size_t>(i)];
 }
 
 void TErgRingeDlg::SetFeldFarbe(int i, const QColor& c)
 {
     if (i < 0 || i >= kRingFelder) return;
+    m_feldFarben[static_cast<std::size_t>(i)] = c;
     QLineEdit* e = RingEdits[static_cast<std::size_t>(i)];
     QPalette p = e->palette();
     p.setColor(QPalette::Base, c);

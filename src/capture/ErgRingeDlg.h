@@ -153,6 +153,7 @@ private:
     void WaehleStreifen(int position);
 
     bool m_schliesst = false;
+    std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
 };
 
 extern TErgRingeDlg* ErgRingeDlg;

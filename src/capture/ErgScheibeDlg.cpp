@@ -18,6 +18,8 @@ TErgScheibeDlg::TErgScheibeDlg(QWidget* parent) : QDialog(parent)
     setObjectName("ErgScheibeDlg");
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Ergebniseingabe");
+    // It stands beside the entry window and leaves it the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ForbiddenCursor);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);

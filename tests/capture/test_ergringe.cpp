@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include "capture/Scheibenzeichnung.h"
 
 namespace {
 struct Zeile {
@@ -406,4 +408,37 @@ TEST_F(ErgRingeTest, NameWindowLettersFillItsHeight)
     ErgNameDlg->resize(400, 80);
     Ereignisse();
     EXPECT_EQ(ErgNameDlg->Label1->font().pixelSize(), 80);
+}
+
+TEST_F(ErgRingeTest, SeriesPictureShowsOnlyTheFocusedSeries)
+{
+    Aufstellung(4, 0);
+    Disziplin(0, 4, 0, 0, 0, 1, 1);  // target picture shown, "Schussbild 10er Serie"
+    SetDefaultSchussfarben();
+    Konfigdaten.FarbeUebrigeSchuesse = 0x00FF00;
+    Konfigdaten.Ringfarben[9] = 0x0000FF;
+    for (int i = 0; i < 10; ++i) Schuss(5, "12", i, 8, 80, -248 * 6, 0, 1);
+    Schuss(5, "12", 10, 8, 80, 248 * 6, 0, 1);
+    Schuss(5, "12", 11, 8, 80, 248 * 6, 0, 1);
+    Schuss(5, "12", 12, 9, 93, 0, 0, 1);
+    Zeigen();
+    ASSERT_TRUE(ErgScheibeDlg->isVisible());
+    const int W = ErgScheibeDlg->width();
+    auto pixel = [&](int x) {
+        const QPoint p = SchussMarkenQuadrat(0, W, x, 0).center();
+        return ErgScheibeDlg->Bild().pixel(p) & 0xFFFFFF;
+    };
+    EXPECT_EQ(ErgRingeDlg->AktSchussIndex, 12);
+    EXPECT_EQ(ErgScheibeDlg->AusgewaehlterSchuss, 12);
+    EXPECT_NE(pixel(-248 * 6), 0x00FF00u);  // first series not drawn
+    EXPECT_EQ(pixel(248 * 6), 0x00FF00u);
+    EXPECT_EQ(pixel(0), 0xFF0000u);  // the current shot in the colour of 9
+    // The whole picture, chosen by the user.
+    ErgRingeDlg->RadioSchussbildGesamt->click();
+    EXPECT_EQ(pixel(-248 * 6), 0x00FF00u);
+    // The choice belongs to the discipline and is stored when the window closes.
+    ErgRingeDlg->close();
+    EXPECT_EQ(VereinDb.Query("SELECT SchussbildFlag, ShowScheibeFlag FROM Disznamen WHERE Nr = 0;").Int(0, 0), 0);
+    EXPECT_EQ(VereinDb.Query("SELECT ShowScheibeFlag FROM Disznamen WHERE Nr = 0;").Int(0, 0), 1);
+    EXPECT_FALSE(ErgScheibeDlg->isVisible());
 }
