@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
 #include "capture/Scheibenzeichnung.h"
@@ -310,6 +312,39 @@ TEST_F(ErgRingeTest, DeletingALaneAsksAndDeletesOnlyOnOk)
     EXPECT_EQ(ErgRingeDlg->ComboBoxStreifennr->currentText(), "12");
     EXPECT_EQ(FokusFeld(), 0);
     EXPECT_EQ(GrauesFeld(), 0);
+}
+
+TEST_F(ErgRingeTest, AFailedDeletionKeepsAndShowsTheStoredShots)
+{
+    Aufstellung(4, 0);
+    for (int i = 0; i < 3; ++i) Schuss(5, "12", i, 9, 90);
+    VereinDb.Exec("INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (5, '12', 0, 300, 1);");
+    VereinDb.Exec("CREATE TRIGGER sperre BEFORE DELETE ON Teiler BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;");
+    Zeigen();
+    boxen.Answer(IDOK);
+    ErgRingeDlg->ButtonErgLoeschenClick();
+    ASSERT_EQ(boxen.Shown().size(), 2u);  // the question, then the SQL error
+    EXPECT_EQ(boxen.Shown()[1].caption, "Fehler");
+    EXPECT_EQ(AnzahlSchuesse(5, "12"), 3);
+    EXPECT_EQ(Feld(2), "9");
+    EXPECT_EQ(ErgRingeDlg->SerienEdits[0]->text(), "27");
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 3);
+}
+
+TEST_F(ErgRingeTest, WindowsStayOnTopAndMachineCommandsWait)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{ErgRingeDlg, ErgScheibeDlg, ErgNameDlg})
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
+    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_FALSE(ErgRingeDlg->ResetF10->isEnabled());
+    Aufstellung(4, 0);
+    Konfigdaten.MaschTyp = 1;
+    Zeigen();
+    EXPECT_EQ(ErgRingeDlg->windowTitle(), "Ergebniseingabe Rika SAG");
+    EXPECT_EQ(ErgRingeDlg->Awm->title(), "Rika SAG");
+    // Esc closes the window.
+    Taste(Qt::Key_Escape);
+    EXPECT_FALSE(ErgRingeDlg->isVisible());
 }
 
 TEST_F(ErgRingeTest, ListsKeepTheirLineUpWhenADisciplineIsMissing)
