@@ -403,9 +403,10 @@ std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s
 {
     if (ErgScheibeDlg) ErgScheibeDlg->ClearSchussMarken();
     const int felder = std::min(AnzSerien * 10, kRingFelder);
+    // Hidden fields of a longer lane before must not keep a grey mark either.
+    for (int i = 0; i < kRingFelder; ++i) SetFeldFarbe(i, InfoFarbe());
     for (int i = 0; i < felder; ++i) {
         RingEdits[static_cast<std::size_t>(i)]->clear();
-        SetFeldFarbe(i, InfoFarbe());
         if (ErgScheibeDlg) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
     }
     std::optional<int32_t> hoechster;
@@ -594,7 +595,7 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(o);
         // Once per key: at the control that has the focus, not again while the key travels to its parents.
-        if (!w || w->window() != this || w != QApplication::focusWidget()) break;
+        if (!w || w->window() != this || w != QApplication::focusWidget() || w == MainMenu1) break;
         auto* k = static_cast<QKeyEvent*>(e);
         if (FormKeyDown(k) || FormKeyPress(k)) return true;
         const bool feld = FeldIndex(o) >= 0 || o == GesamtEdit ||

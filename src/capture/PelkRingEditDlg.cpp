@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 TPelkRingEditDlg* PelkRingEditDlg = nullptr;
 
@@ -54,6 +55,9 @@ TPelkRingEditDlg::TPelkRingEditDlg(QWidget* parent) : QDialog(parent)
 void TPelkRingEditDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // Centred over the window it was called from.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner && owner != this && !e->spontaneous()) move(owner->frameGeometry().center() - rect().center());
     // Typing replaces the value.
     EditRingwert->setFocus();
     EditRingwert->selectAll();

@@ -41,6 +41,17 @@ TEST(ErfassungScheibe, RingGeometryOfTheAirRifleTarget)
     EXPECT_NEAR(RingRadius(0, 400, 10), 2.0, 1e-4);
     EXPECT_NEAR(RingRadius(0, 400, 9) - RingRadius(0, 400, 10), 21.111, 1e-3);
     EXPECT_NEAR(RingRadius(0, 400, 1), 192.0, 1e-3);
+    // The numbers of ring 1 stand at x 13 (left) and 374 (right), from y 185 down.
+    const QImage b = Zeichne(0, 400);
+    auto schwarzIn = [&](int x0, int y0) {
+        int n = 0;
+        for (int x = x0; x < x0 + 12; ++x)
+            for (int y = y0; y < y0 + 14; ++y) n += qGray(b.pixel(x, y)) < 128;
+        return n;
+    };
+    EXPECT_GT(schwarzIn(13, 185), 3);
+    EXPECT_GT(schwarzIn(374, 185), 3);
+    EXPECT_EQ(schwarzIn(13, 165), 0);
     EXPECT_STREQ(ScheibenName(0), "Luftgewehr");
     EXPECT_STREQ(ScheibenName(4), "KK-Scheibe 100 m");
     EXPECT_EQ(ScheibenName(5), nullptr);
