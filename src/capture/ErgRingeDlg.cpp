@@ -190,6 +190,12 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     setFixedSize(330, menuHoehe + kClientHoehe);
     move(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top);
 
+    // Ending the program with the window open closes it first, so that its choices and place are kept.
+    if (qApp)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (isVisible()) close();
+        });
+
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
