@@ -6,7 +6,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
-#include "platform/Hilfe.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

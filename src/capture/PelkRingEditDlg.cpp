@@ -1,5 +1,7 @@
 #include "PelkRingEditDlg.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,7 +59,7 @@ void TPelkRingEditDlg::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     // Centred over the window it was called from.
     QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
-    if (owner && owner != this && !e->spontaneous()) move(owner->frameGeometry().center() - rect().center());
+    if (!e->spontaneous()) CenterOver(this, owner != this ? owner : nullptr);
     // Typing replaces the value.
     EditRingwert->setFocus();
     EditRingwert->selectAll();

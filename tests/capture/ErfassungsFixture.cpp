@@ -5,7 +5,7 @@
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
-#include "platform/Hilfe.h"
+#include "platform/Help.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +13,7 @@
 
 ErfassungsTest::ErfassungsTest()
 {
-    SetHelpHandler([](QWidget*, const AnsiString&) {});
+    SetHelpHandler([](QWidget*, const QString&) {});
     ErgRingeDlg = new TErgRingeDlg;
     ErgScheibeDlg = new TErgScheibeDlg;
     ErgNameDlg = new TErgNameDlg;
