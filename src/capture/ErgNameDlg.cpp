@@ -1,5 +1,6 @@
 #include "ErgNameDlg.h"
 
+#include "Begleitfenster.h"
 #include "ErgRingeDlg.h"
 #include "app/Konfig.h"
 
@@ -13,15 +14,6 @@ TErgNameDlg* ErgNameDlg = nullptr;
 TErgNameDlg::TErgNameDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ErgNameDlg");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Ergebniseingabe");
-    // It stands beside the entry window and leaves it the keyboard.
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setMinimumSize(100, 50);
     Label1 = new QLabel("aA", this);
     Label1->setObjectName("Label1");
     Label1->setAutoFillBackground(true);
@@ -37,9 +29,7 @@ TErgNameDlg::TErgNameDlg(QWidget* parent) : QDialog(parent)
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Label1);
-    const _fensterpos& p = Konfigdaten.FensterErgName;
-    move(p.Left, p.Top);
-    resize(std::max(p.Width, 100), std::max(p.Height, 50));
+    RichteBegleitfensterEin(this, Qt::white, Konfigdaten.FensterErgName, QSize(100, 50));
 }
 
 void TErgNameDlg::resizeEvent(QResizeEvent* e)

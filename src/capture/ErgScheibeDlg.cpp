@@ -1,5 +1,6 @@
 #include "ErgScheibeDlg.h"
 
+#include "Begleitfenster.h"
 #include "ErgRingeDlg.h"
 #include "Ringwert.h"
 #include "app/Konfig.h"
@@ -16,22 +17,11 @@ TErgScheibeDlg* ErgScheibeDlg = nullptr;
 TErgScheibeDlg::TErgScheibeDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("ErgScheibeDlg");
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle("Ergebniseingabe");
-    // It stands beside the entry window and leaves it the keyboard.
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setCursor(Qt::ForbiddenCursor);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-    setMinimumSize(200, 200);
     int maxSeite = 570;
     if (QScreen* s = QGuiApplication::primaryScreen()) maxSeite = static_cast<int>(s->size().height() * 0.95);
     setMaximumSize(maxSeite, maxSeite);
-    const _fensterpos& p = Konfigdaten.FensterErgScheibe;
-    move(p.Left, p.Top);
-    resize(std::max(p.Width, 200), std::max(p.Height, 200));
+    RichteBegleitfensterEin(this, Qt::black, Konfigdaten.FensterErgScheibe, QSize(200, 200));
 }
 
 ScheibenSummen TErgScheibeDlg::summen() const
