@@ -1,5 +1,896 @@
 #include "ErgRingeDlg.h"
 
+#include "ErgNameDlg.h"
+#include "PelkRingEditDlg.h"
+#include "Ringwert.h"
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <algorithm>
+
 TErgRingeDlg* ErgRingeDlg = nullptr;
 
-TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent) {}
+namespace {
+constexpr int kRingFelder = 100;
+constexpr int kSerienFelder = 8;
+constexpr int kFeldHoehe = 28;
+constexpr int kClientHoehe = 553;
+
+QFrame* bevel(QWidget* parent, int x, int y, int w, int h)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    f->setGeometry(x, y, w, h);
+    return f;
+}
+
+QFont fett(int punkte = 0)
+{
+    QFont f = QApplication::font();
+    if (punkte > 0) f.setPointSize(punkte);
+    f.setBold(true);
+    return f;
+}
+
+// Blocks a widget's signals while code fills it.
+template <class W>
+struct Still {
+    QSignalBlocker b;
+    explicit Still(W* w) : b(w) {}
+};
+}
+
+QColor TErgRingeDlg::InfoFarbe() { return QApplication::palette().color(QPalette::ToolTipBase); }
+
+TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("ErgRingeDlg");
+    setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle("Ergebniseingabe");
+
+    MainMenu1 = new QMenuBar(this);
+    BeendenESC1 = MainMenu1->addAction("Beenden ESC");
+    BeendenESC1->setToolTip("Ergebniseingabe beenden (ESC)");
+    BeendenESC1->setStatusTip("Ergebniseingabe beenden (ESC)");
+    Awm = MainMenu1->addMenu("Disag");
+    Info = Awm->addAction("Info");
+    Info->setShortcut(QKeySequence(Qt::Key_F2));
+    ResetF10 = Awm->addAction("Reset");
+    ResetF10->setShortcut(QKeySequence(Qt::Key_F10));
+    HilfeF11 = MainMenu1->addAction("Hilfe F1");
+    HilfeF11->setShortcut(QKeySequence(Qt::Key_F1));
+    HilfeF11->setShortcutContext(Qt::WindowShortcut);
+    addAction(HilfeF11);
+    addAction(Info);
+    addAction(ResetF10);
+    // The machine commands wait for the machine capture.
+    Awm->setEnabled(false);
+    Info->setEnabled(false);
+    ResetF10->setEnabled(false);
+    connect(BeendenESC1, &QAction::triggered, this, [this] { BeendenESC1Click(); });
+    connect(Info, &QAction::triggered, this, [this] { InfoClick(); });
+    connect(ResetF10, &QAction::triggered, this, [this] { ResetF10Click(); });
+    connect(HilfeF11, &QAction::triggered, this, [this] { HilfeF11Click(); });
+
+    auto* c = new QWidget(this);
+    c->setObjectName("Client");
+    const int menuHoehe = MainMenu1->sizeHint().height();
+    MainMenu1->setGeometry(0, 0, 330, menuHoehe);
+    c->setGeometry(0, menuHoehe, 330, kClientHoehe);
+
+    ComboBoxGegner = new QComboBox(c);
+    ComboBoxGegner->setObjectName("ComboBoxGegner");
+    ComboBoxGegner->setGeometry(2, 4, 318, 24);
+    ComboBoxGegner->setFont(fett());
+    ComboBoxGegner->setMaxVisibleItems(30);
+    Bevel2 = bevel(c, 2, 28, 318, 45);
+    Label2 = new QLabel(c);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(4, 31, 312, 41);
+    Label2->setFont(fett());
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Bevel1 = bevel(c, 2, 76, 151, 21);
+    LabelPnr = new QLabel(c);
+    LabelPnr->setObjectName("LabelPnr");
+    LabelPnr->setGeometry(6, 80, 145, 13);
+    LabelPnr->setFont(fett());
+    Label1 = new QLabel("Str.Nr.", c);
+    Label1->setObjectName("Label1");
+    Label1->move(159, 80);
+    Label1->adjustSize();
+    ComboBoxStreifennr = new QComboBox(c);
+    ComboBoxStreifennr->setObjectName("ComboBoxStreifennr");
+    ComboBoxStreifennr->setGeometry(190, 76, 130, 22);
+    ComboBoxStreifennr->setFont(fett());
+    ComboBoxStreifennr->setMaxVisibleItems(30);
+    for (QComboBox* cb : {ComboBoxGegner, ComboBoxStreifennr}) {
+        QPalette p = cb->palette();
+        p.setColor(QPalette::Base, InfoFarbe());
+        p.setColor(QPalette::Button, InfoFarbe());
+        cb->setPalette(p);
+    }
+    Bevel3 = bevel(c, 2, 100, 318, 338);
+    Bevel4 = bevel(c, 2, 440, 318, 27);
+    ButtonErgLoeschen = new QPushButton("Ergebnisse &L\xc3\xb6schen F6", c);
+    ButtonErgLoeschen->setObjectName("ButtonErgLoeschen");
+    ButtonErgLoeschen->setGeometry(6, 443, 153, 22);
+    ButtonErgLoeschen->setAutoDefault(false);
+    CheckBoxDrucker = new QCheckBox("Scheiben&drucker", c);
+    CheckBoxDrucker->setObjectName("CheckBoxDrucker");
+    CheckBoxDrucker->setLayoutDirection(Qt::RightToLeft);
+    CheckBoxDrucker->adjustSize();
+    CheckBoxDrucker->move(std::min(208, 316 - CheckBoxDrucker->width()), 445);
+    CheckBoxDrucker->setChecked(true);
+    GroupBox1 = new QGroupBox(QString::fromUtf8("Zus\xc3\xa4tzliche Anzeige"), c);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(2, 470, 167, 63);
+    CheckBoxName = new QCheckBox("Name + Mannschaft", GroupBox1);
+    CheckBoxName->setObjectName("CheckBoxName");
+    CheckBoxName->setGeometry(16, 14, 145, 17);
+    CheckBoxName->setFocusPolicy(Qt::ClickFocus);
+    CheckBoxSchSpiegel = new QCheckBox("Scheibenspiegel", GroupBox1);
+    CheckBoxSchSpiegel->setObjectName("CheckBoxSchSpiegel");
+    CheckBoxSchSpiegel->setGeometry(16, 32, 145, 17);
+    CheckBoxSchSpiegel->setFocusPolicy(Qt::ClickFocus);
+    RadioGroupSchussbild = new QGroupBox("Scheibenspiegel", c);
+    RadioGroupSchussbild->setObjectName("RadioGroupSchussbild");
+    RadioGroupSchussbild->setGeometry(175, 470, 145, 63);
+    RadioSchussbildGesamt = new QRadioButton("Schussbild gesamt", RadioGroupSchussbild);
+    RadioSchussbildGesamt->setGeometry(8, 16, 135, 17);
+    RadioSchussbildSerie = new QRadioButton("Schussbild 10er Serie", RadioGroupSchussbild);
+    RadioSchussbildSerie->setGeometry(8, 36, 135, 17);
+    auto* radios = new QButtonGroup(this);
+    radios->addButton(RadioSchussbildGesamt, 0);
+    radios->addButton(RadioSchussbildSerie, 1);
+    RadioSchussbildGesamt->setChecked(true);
+    StatusBar1 = new QStatusBar(c);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setGeometry(0, kClientHoehe - 20, 330, 20);
+    QPalette sp = StatusBar1->palette();
+    sp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    StatusBar1->setPalette(sp);
+    StatusBar1->setAutoFillBackground(true);
+    StatusPanel0 = new QLabel("Scheibe einlegen!", StatusBar1);
+    StatusPanel0->setAlignment(Qt::AlignCenter);
+    StatusPanel0->setMinimumWidth(50);
+    StatusBar1->addWidget(StatusPanel0, 1);
+
+    connect(ComboBoxGegner, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBoxGegnerChange(i); });
+    connect(ComboBoxStreifennr, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBoxStreifennrChange(i); });
+    connect(ButtonErgLoeschen, &QPushButton::clicked, this, [this] { ButtonErgLoeschenClick(); });
+    connect(CheckBoxName, &QCheckBox::clicked, this, [this] { CheckBoxNameClick(); });
+    connect(CheckBoxSchSpiegel, &QCheckBox::clicked, this, [this] { CheckBoxSchSpiegelClick(); });
+    connect(CheckBoxDrucker, &QCheckBox::clicked, this, [this] { CheckBoxDruckerClick(); });
+    connect(radios, &QButtonGroup::idClicked, this, [this](int) { RadioGroupSchussbildClick(); });
+
+    Streifennr = AnsiString();
+    CreateRingEdits();
+    setFixedSize(330, menuHoehe + kClientHoehe);
+    move(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top);
+
+    // Ending the program with the window open closes it first, so that its choices and place are kept.
+    if (qApp)
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+            if (isVisible()) close();
+        });
+
+    // The window sees the keys before its controls.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TErgRingeDlg::CreateRingEdits()
+{
+    QWidget* c = findChild<QWidget*>("Client");
+    auto feld = [&](int breite, bool nurLesen) {
+        auto* e = new QLineEdit(c);
+        e->setFont(fett(12));
+        e->resize(breite, kFeldHoehe);
+        e->setReadOnly(nurLesen);
+        e->setCursor(Qt::IBeamCursor);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, InfoFarbe());
+        e->setPalette(p);
+        e->hide();
+        return e;
+    };
+    m_feldFarben.assign(kRingFelder, InfoFarbe());
+    for (int i = 0; i < kRingFelder; ++i) {
+        RingEdits.push_back(feld(42, false));
+        RingEdits.back()->setObjectName(QString("RingEdit%1").arg(i));
+    }
+    for (int i = 0; i < kSerienFelder; ++i) {
+        SerienEdits.push_back(feld(52, true));
+        SerienEdits.back()->setObjectName(QString("SerienEdit%1").arg(i));
+    }
+    GesamtEdit = feld(52, true);
+    GesamtEdit->setObjectName("GesamtEdit");
+}
+
+void TErgRingeDlg::LayoutRingEdits(int anzSerien)
+{
+    for (QLineEdit* e : RingEdits) e->hide();
+    for (QLineEdit* e : SerienEdits) e->hide();
+    GesamtEdit->hide();
+    anzSerien = std::clamp(anzSerien, 0, kSerienFelder);
+    const int maxLaenge = Zehntelflag ? 4 : 2;
+    int x = 12, y = 105, unten = 105;
+    for (int i = 0; i < anzSerien * 10; ++i) {
+        QLineEdit* e = RingEdits[static_cast<std::size_t>(i)];
+        e->setMaxLength(maxLaenge);
+        e->move(x, y);
+        e->show();
+        y += e->height() + 1;
+        if (i % 10 == 9) {
+            unten = y;
+            x += 49;
+            y = 105;
+        }
+    }
+    // The sum fields are read-only: a length limit would only cut the texts the window writes.
+    for (int k = 0; k < anzSerien; ++k) {
+        QLineEdit* e = SerienEdits[static_cast<std::size_t>(k)];
+        e->move(12 + 49 * k - 5, unten + 8);
+        e->show();
+    }
+    GesamtEdit->move(12 + 49 * anzSerien, unten + 8);
+    GesamtEdit->show();
+    const int breite = std::max(12 + 49 * anzSerien + 71, 330);
+    setFixedWidth(breite);
+    if (QWidget* c = findChild<QWidget*>("Client")) c->resize(breite, c->height());
+    StatusBar1->resize(breite, StatusBar1->height());
+    MainMenu1->resize(breite, MainMenu1->height());
+    Bevel3->resize(breite - 14, Bevel3->height());
+}
+
+void TErgRingeDlg::ClearRingEdits()
+{
+    for (int i = 0; i < std::min(AnzSerien * 10, kRingFelder); ++i) RingEdits[static_cast<std::size_t>(i)]->clear();
+    for (int k = 0; k < std::min(AnzSerien, kSerienFelder); ++k) SerienEdits[static_cast<std::size_t>(k)]->clear();
+    GesamtEdit->clear();
+}
+
+QColor TErgRingeDlg::FeldFarbe(int i) const
+{
+    if (i < 0 || i >= kRingFelder) return InfoFarbe();
+    return m_feldFarben[static_cast<std::size_t>(i)];
+}
+
+void TErgRingeDlg::SetFeldFarbe(int i, const QColor& c)
+{
+    if (i < 0 || i >= kRingFelder) return;
+    m_feldFarben[static_cast<std::size_t>(i)] = c;
+    QLineEdit* e = RingEdits[static_cast<std::size_t>(i)];
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, c);
+    e->setPalette(p);
+}
+
+int TErgRingeDlg::RadioIndex() const { return RadioSchussbildSerie->isChecked() ? 1 : 0; }
+
+bool TErgRingeDlg::FeldSichtbar(int i) const
+{
+    return i >= 0 && i < kRingFelder && !RingEdits[static_cast<std::size_t>(i)]->isHidden();
+}
+
+int TErgRingeDlg::FeldIndex(const QObject* o) const
+{
+    for (int i = 0; i < kRingFelder; ++i)
+        if (RingEdits[static_cast<std::size_t>(i)] == o) return i;
+    return -1;
+}
+
+void TErgRingeDlg::FokusAufFeld(int i)
+{
+    if (!FeldSichtbar(i)) return;
+    RingEdits[static_cast<std::size_t>(i)]->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- lists and lanes ----
+
+void TErgRingeDlg::LoadGegnerListe()
+{
+    Still<QComboBox> still(ComboBoxGegner);
+    ComboBoxGegner->clear();
+    const SqlTable r = VereinDb.Query(
+        "SELECT Diszindex, Mklname, Dgnr, Mschnameheim, Mschnamegast, Tindex FROM Mannschaft ORDER BY Tindex DESC;");
+    for (int i = 0; i < r.RowCount(); ++i) {
+        if (VereinDb.Query("SELECT Nr FROM Disznamen WHERE Nr = ?;", {SqlInt(r.Int(i, 0))}).Empty()) continue;
+        // The entry keeps its line-up, so a skipped line-up cannot shift the others.
+        ComboBoxGegner->addItem(AnsiString::Format("%s - %s", r.Cell(i, 3).c_str(), r.Cell(i, 4).c_str()).ToQString(),
+                                QVariant::fromValue<qlonglong>(r.Int(i, 5)));
+    }
+}
+
+int32_t TErgRingeDlg::GetTindex(int n) const
+{
+    if (n < 0 || n >= ComboBoxGegner->count()) return -1;
+    return static_cast<int32_t>(ComboBoxGegner->itemData(n).toLongLong());
+}
+
+void TErgRingeDlg::LoadStreifenListe(int32_t t)
+{
+    Still<QComboBox> still(ComboBoxStreifennr);
+    ComboBoxStreifennr->clear();
+    const SqlTable r = VereinDb.Query(
+        "SELECT Streifennr, Ergsumme FROM Ergebnisse WHERE Tindex = ? ORDER BY Streifennr DESC;", {SqlInt(t)});
+    for (int i = 0; i < r.RowCount(); ++i) {
+        const AnsiString nr = r.Cell(i, 0);
+        if (nr.IsEmpty()) continue;
+        const AnsiString text = r.Int(i, 1) < 1 ? nr : AnsiString("* ") + nr;
+        ComboBoxStreifennr->addItem(text.ToQString(), nr.ToQString());
+    }
+}
+
+void TErgRingeDlg::WaehleStreifen(int position)
+{
+    Still<QComboBox> still(ComboBoxStreifennr);
+    const int n = ComboBoxStreifennr->count();
+    if (n == 0) {
+        Streifennr = AnsiString();
+        return;
+    }
+    position = std::clamp(position, 0, n - 1);
+    ComboBoxStreifennr->setCurrentIndex(position);
+    Streifennr = AnsiString::FromQString(ComboBoxStreifennr->itemData(position).toString());
+}
+
+void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
+{
+    Label2->clear();
+    const SqlTable m = VereinDb.Query(
+        "SELECT Diszindex, Mklname, Dgnr, Dgtermin, Mschnameheim, Mschnamegast FROM Mannschaft WHERE Tindex = ?;",
+        {SqlInt(t)});
+    if (!m.Empty()) {
+        DiszNr = static_cast<int32_t>(m.Int(0, 0));
+        const SqlTable d = VereinDb.Query("SELECT Bezeichnung, AnzSerien, ShowNameFlag, ShowScheibeFlag, Scheibentypindex, "
+                                          "SchussbildFlag, Zehntelflag FROM Disznamen WHERE Nr = ?;",
+                                          {SqlInt(DiszNr)});
+        AnsiString bezeichnung;
+        if (!d.Empty()) {
+            bezeichnung = d.Cell(0, 0);
+            // The window has room for eight series.
+            AnzSerien = static_cast<int32_t>(std::clamp<int64_t>(d.Int(0, 1), 0, kSerienFelder));
+            SetzeNamensfenster(d.Int(0, 2) >= 1);
+            const int64_t typ = d.Int(0, 4);
+            if (ErgScheibeDlg) {
+                if (typ >= 0 && typ <= 2) ErgScheibeDlg->Scheibentyp = 0;
+                else if (typ >= 3 && typ <= 6) ErgScheibeDlg->Scheibentyp = static_cast<int>(typ - 2);
+            }
+            MaschinenScheibentyp = static_cast<int32_t>(typ);
+            {
+                QSignalBlocker b1(RadioSchussbildGesamt), b2(RadioSchussbildSerie);
+                (d.Int(0, 5) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
+            }
+            Zehntelflag = static_cast<int32_t>(d.Int(0, 6));
+            SetzeSchSpiegel(d.Int(0, 3) >= 1);
+            const SqlTable e = VereinDb.Query("SELECT Passnr, Sname FROM Ergebnisse WHERE Tindex = ? AND Streifennr = ?;",
+                                              {SqlInt(t), SqlText(s)});
+            if (!e.Empty()) LabelPnr->setText(AnsiString::Format("Passnr: %s", e.Cell(0, 0).c_str()).ToQString());
+        }
+        SetMaschineneinstellungen(DiszNr);
+        if (ErgNameDlg && ErgNameDlg->isVisible()) ShowSchuetzenName(t, s);
+        LayoutRingEdits(AnzSerien);
+        Label2->setText(AnsiString::Format(" %s\n %s\n Wettkampf Nr. %d am %s", bezeichnung.c_str(), m.Cell(0, 1).c_str(),
+                                           static_cast<int>(m.Int(0, 2)), m.Cell(0, 3).c_str())
+                            .ToQString());
+    }
+    Tindex = t;
+    Streifennr = s;
+}
+
+void TErgRingeDlg::SetMaschineneinstellungen(int32_t)
+{
+    // The machine components take the discipline's settings once the machine capture exists.
+}
+
+std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s)
+{
+    if (ErgScheibeDlg) ErgScheibeDlg->ClearSchussMarken();
+    const int felder = std::min(AnzSerien * 10, kRingFelder);
+    // Hidden fields of a longer lane before must not keep a grey mark either.
+    for (int i = 0; i < kRingFelder; ++i) SetFeldFarbe(i, InfoFarbe());
+    for (int i = 0; i < felder; ++i) {
+        RingEdits[static_cast<std::size_t>(i)]->clear();
+        if (ErgScheibeDlg) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
+    }
+    std::optional<int32_t> hoechster;
+    for (const pelk32_schuss& sch : LeseSchuesse(VereinDb, t, s)) {
+        if (sch.Ergnr >= 0 && sch.Ergnr < felder) {
+            RingEdits[static_cast<std::size_t>(sch.Ergnr)]->setText(
+                (Zehntelflag ? FormatZehntel(sch.Ringwert_z, 2) : AnsiString::Format("%d", sch.Ringwert)).ToQString());
+            if (ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(sch);
+        }
+        hoechster = hoechster ? std::max(*hoechster, sch.Ergnr) : sch.Ergnr;
+    }
+    CalcSerienSummen();
+    return hoechster;
+}
+
+void TErgRingeDlg::CalcScheibenBereich(int index, int mode)
+{
+    const int n = ErgScheibeDlg ? static_cast<int>(ErgScheibeDlg->Schussliste.size()) : 0;
+    if (mode == 1) {
+        BereichVon = (index / 10) * 10;
+        BereichBis = BereichVon + 9;
+    } else {
+        BereichVon = 0;
+        BereichBis = n;
+    }
+    if (BereichBis > n) BereichBis = n - 1;
+}
+
+void TErgRingeDlg::ZeichneBereich(int index, int mode)
+{
+    if (!ErgScheibeDlg) return;
+    ErgScheibeDlg->DrawScheibe();
+    CalcScheibenBereich(index, mode);
+    ErgScheibeDlg->DrawSchussMarken(BereichVon, BereichBis + 1);
+}
+
+void TErgRingeDlg::LadeStreifen()
+{
+    LoadStreifen(Tindex, Streifennr);
+    const std::optional<int32_t> n = LoadSchuesse(Tindex, Streifennr);
+    if (!n) {
+        SchussIndex = 0;
+        AktSchussIndex = 0;
+    } else {
+        AktSchussIndex = *n;
+        SchussIndex = *n + 1;
+    }
+    if (SchussIndex >= AnzSerien * 10) {
+        SchussIndex = 0;
+        AktSchussIndex = 0;
+    }
+    SetFeldFarbe(AktSchussIndex, AktFarbe());
+    ZeichneBereich(AktSchussIndex, RadioIndex());
+    EingabeStatus = -1;
+    if (!FeldSichtbar(SchussIndex)) return;
+    QLineEdit* f = RingEdits[static_cast<std::size_t>(SchussIndex)];
+    // A field that has the focus already gets no new entry event: mark the current shot here.
+    if (f->hasFocus()) EditRingeEnter(f);
+    else f->setFocus(Qt::OtherFocusReason);
+}
+
+void TErgRingeDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (e->spontaneous()) return;
+    m_schliesst = false;
+    const int typ = std::clamp<int>(Konfigdaten.MaschTyp, 0, static_cast<int>(Intdat.Maschinennamen.size()) - 1);
+    setWindowTitle(AnsiString::Format("Ergebniseingabe %s", Intdat.Maschinennamen[static_cast<std::size_t>(typ)].c_str())
+                       .ToQString());
+    Awm->setTitle(Konfigdaten.MaschTyp < 1 ? QString("Disag") : Intdat.Maschinennamen[static_cast<std::size_t>(typ)].ToQString());
+    LoadGegnerListe();
+    const int n = ComboBoxGegner->count();
+    Intdat.AktMannschaftIndex = std::clamp(Intdat.AktMannschaftIndex, 0, std::max(n - 1, 0));
+    {
+        Still<QComboBox> still(ComboBoxGegner);
+        ComboBoxGegner->setCurrentIndex(n > 0 ? Intdat.AktMannschaftIndex : -1);
+    }
+    Tindex = GetTindex(ComboBoxGegner->currentIndex());
+    LoadStreifenListe(Tindex);
+    Intdat.AktStreifenIndex = std::clamp(Intdat.AktStreifenIndex, 0, std::max(ComboBoxStreifennr->count() - 1, 0));
+    WaehleStreifen(Intdat.AktStreifenIndex);
+    LadeStreifen();
+    StatusPanel0->setText(QString());
+}
+
+void TErgRingeDlg::ComboBoxGegnerChange(int position)
+{
+    UpdateErgsumme(Tindex, Streifennr);
+    SaveAnzeigeFlags(Tindex, Streifennr);
+    Intdat.AktMannschaftIndex = position;
+    Tindex = GetTindex(position);
+    LoadStreifenListe(Tindex);
+    WaehleStreifen(0);
+    LadeStreifen();
+}
+
+void TErgRingeDlg::ComboBoxStreifennrChange(int position)
+{
+    SaveAnzeigeFlags(Tindex, Streifennr);
+    UpdateErgsumme(Tindex, Streifennr);
+    ClearRingEdits();
+    Streifennr = position >= 0 && position < ComboBoxStreifennr->count()
+                     ? AnsiString::FromQString(ComboBoxStreifennr->itemData(position).toString())
+                     : AnsiString();
+    LadeStreifen();
+}
+
+void TErgRingeDlg::closeEvent(QCloseEvent* e)
+{
+    m_schliesst = true;
+    SaveAnzeigeFlags(Tindex, Streifennr);
+    if (ErgScheibeDlg) ErgScheibeDlg->hide();
+    if (ErgNameDlg) ErgNameDlg->hide();
+    Intdat.AktMannschaftIndex = ComboBoxGegner->currentIndex();
+    Intdat.AktStreifenIndex = ComboBoxStreifennr->currentIndex();
+    hide();
+    e->accept();
+}
+
+void TErgRingeDlg::reject() { close(); }
+
+void TErgRingeDlg::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (e->spontaneous()) return;
+    UpdateErgsumme(Tindex, Streifennr);
+    Konfigdaten.FensterErgRinge.Left = x();
+    Konfigdaten.FensterErgRinge.Top = y();
+    m_schliesst = false;
+}
+
+// ---- keys and focus ----
+
+bool TErgRingeDlg::FormKeyDown(QKeyEvent* e)
+{
+    const int i = FeldIndex(LetzterSender);
+    switch (e->key()) {
+    case Qt::Key_F6: ButtonErgLoeschenClick(); return true;
+    case Qt::Key_Left:
+        if (i >= 0) FokusAufFeld(i - 10);
+        return false;
+    case Qt::Key_Up:
+        if (i >= 0) FokusAufFeld(i - 1);
+        return false;
+    case Qt::Key_Right:
+        if (i >= 0) FokusAufFeld(i + 10);
+        return false;
+    case Qt::Key_Down: focusNextChild(); return true;
+    default: return false;
+    }
+}
+
+bool TErgRingeDlg::FormKeyPress(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: focusNextChild(); return true;
+    case Qt::Key_Escape: close(); return true;
+    default: return false;
+    }
+}
+
+bool TErgRingeDlg::EditRingeKeyPress(QKeyEvent* e)
+{
+    if (TasteOhneZeichen(e)) return false;
+    const QString t = RingwertTaste(e->text(), Zehntelflag != 0);
+    if (t.isEmpty()) return true;
+    if (t != e->text()) {
+        if (auto* le = qobject_cast<QLineEdit*>(QApplication::focusWidget()); le && !le->isReadOnly()) le->insert(t);
+        return true;
+    }
+    return false;
+}
+
+void TErgRingeDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Keys of the controls were seen by the filter already; here only those without a focused control.
+    const QWidget* f = QApplication::focusWidget();
+    if ((!f || f == this) && (FormKeyDown(e) || FormKeyPress(e))) return;
+    QDialog::keyPressEvent(e);
+}
+
+bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        auto* w = qobject_cast<QWidget*>(o);
+        // Once per key: at the control that has the focus, not again while the key travels to its parents.
+        if (!w || w->window() != this || w != QApplication::focusWidget() || w == MainMenu1) break;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (FormKeyDown(k) || FormKeyPress(k)) return true;
+        const bool feld = FeldIndex(o) >= 0 || o == GesamtEdit ||
+                          std::find(SerienEdits.begin(), SerienEdits.end(), o) != SerienEdits.end();
+        if (feld && EditRingeKeyPress(k)) return true;
+        break;
+    }
+    case QEvent::FocusIn: {
+        const int i = FeldIndex(o);
+        if (i < 0) break;
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        // Coming back from a box or another window onto the same field is no new entry.
+        if ((r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && o == LetzterSender && EingabeStatus != -1) break;
+        EditRingeEnter(RingEdits[static_cast<std::size_t>(i)]);
+        break;
+    }
+    case QEvent::FocusOut: {
+        const int i = FeldIndex(o);
+        if (i < 0) break;
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        // A box or another window taking the focus is not leaving the field.
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) break;
+        EditRingeExit(RingEdits[static_cast<std::size_t>(i)]);
+        break;
+    }
+    default: break;
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TErgRingeDlg::EditRingeEnter(QLineEdit* sender)
+{
+    LetzterSender = sender;
+    const int letztes = AnzSerien * 10 - 1;
+    const int idx = FeldIndex(sender);
+    SchussIndex = idx > letztes ? 0 : idx;
+    int g = kRingFelder;
+    for (int i = 0; i < kRingFelder; ++i)
+        if (FeldFarbe(i) != InfoFarbe()) {
+            g = i;
+            break;
+        }
+    if (EingabeStatus < 0) AktSchussIndex = g;
+    if (AktSchussIndex > letztes) AktSchussIndex = 0;
+    CalcSerienSummen();
+    if (EingabeStatus >= 0) {
+        EingabeStatus = -2;
+        return;
+    }
+    if (EingabeStatus == -1) {
+        ZeichneBereich(AktSchussIndex, RadioIndex());
+        SetFeldFarbe(AktSchussIndex, AktFarbe());
+        if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(AktSchussIndex);
+    } else {
+        ZeichneBereich(SchussIndex, RadioIndex());
+        SetFeldFarbe(AktSchussIndex, InfoFarbe());
+        SetFeldFarbe(SchussIndex, AktFarbe());
+        if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(SchussIndex);
+    }
+    EingabeStatus = -2;
+}
+
+void TErgRingeDlg::EditRingeExit(QLineEdit* sender)
+{
+    LetzterSender = sender;
+    const int i = FeldIndex(sender);
+    if (Konfigdaten.MaschTyp != 2) {
+        SaveSchuss(i);
+        if (i < AnzSerien * 10 - 1) return;
+    }
+    // The lane's last field was left (with the SAM 4000 any field): start again at the top.
+    for (int k = 0; k < std::min(AnzSerien * 10, kRingFelder); ++k) SetFeldFarbe(k, InfoFarbe());
+    SchussIndex = 0;
+    AktSchussIndex = 0;
+    ZeichneBereich(0, 0);
+}
+
+// ---- entry, correction, deletion ----
+
+void TErgRingeDlg::SaveSchuss(int i)
+{
+    if (i < 0 || i >= kRingFelder) return;
+    const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, i).value_or(pelk32_schuss{});
+    const AnsiString t = AnsiString::FromQString(RingEdits[static_cast<std::size_t>(i)]->text());
+    if (Zehntelflag ? RingwertZehntel(t) == alt.Ringwert_z : RingwertGanz(t) == alt.Ringwert) return;
+    pelk32_schuss s{Tindex, Streifennr, i, RingwertGanz(t), RingwertZehntel(t), alt.x, alt.y, 0};
+    // A shot changed by hand no longer counts for the Teiler ranking.
+    const pelk32_teiler teiler{Tindex, Streifennr, i, 0, 0};
+    WriteSchuss(s, &teiler);
+}
+
+void TErgRingeDlg::CorrectSchuss(int32_t Ergnr, const AnsiString& RingwertNeu, const AnsiString& RingwertAlt)
+{
+    const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, Ergnr).value_or(pelk32_schuss{});
+    if (Zehntelflag ? RingwertZehntel(RingwertNeu) == alt.Ringwert_z : RingwertGanz(RingwertNeu) == alt.Ringwert) return;
+    // A confirmed machine value keeps its mark; a changed one is not marked.
+    const int32_t kflag = RingwertNeu == RingwertAlt ? 1 : 0;
+    WriteSchuss({Tindex, Streifennr, Ergnr, RingwertGanz(RingwertNeu), RingwertZehntel(RingwertNeu), alt.x, alt.y, kflag});
+}
+
+void TErgRingeDlg::ButtonErgLoeschenClick()
+{
+    const int antwort =
+        ShowMessageBox(AnsiString::Format("Ergebnisse der Scheibennr. %s wirklich l\xf6schen?", Streifennr.c_str()),
+                       "Ergebnisse l\xf6schen", MB_OKCANCEL | MB_ICONQUESTION);
+    if (antwort != IDOK) return;
+    SchussIndex = 0;
+    AktSchussIndex = 0;
+    EingabeStatus = -1;
+    const int felder = std::min(AnzSerien * 10, kRingFelder);
+    for (int i = 0; i < felder; ++i) {
+        RingEdits[static_cast<std::size_t>(i)]->clear();
+        SetFeldFarbe(i, InfoFarbe());
+    }
+    SetFeldFarbe(0, AktFarbe());
+    for (int k = 0; k < std::min(AnzSerien, kSerienFelder); ++k) SerienEdits[static_cast<std::size_t>(k)]->clear();
+    GesamtEdit->clear();
+    if (ErgScheibeDlg) {
+        ErgScheibeDlg->ClearSchussMarken();
+        // One empty place per field, so that each shot keeps its own entry of the picture.
+        for (int i = 0; i < felder; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
+    }
+    const bool geloescht = LoescheStreifenErgebnisse(VereinDb, Tindex, Streifennr);
+    const int position = ComboBoxStreifennr->currentIndex();
+    Intdat.AktStreifenIndex = position;
+    LoadStreifenListe(Tindex);
+    WaehleStreifen(position);
+    if (!geloescht && !Streifennr.IsEmpty()) {
+        // Nothing was deleted: show the lane as it is stored.
+        LadeStreifen();
+        return;
+    }
+    FokusAufFeld(SchussIndex);
+}
+
+void TErgRingeDlg::SetzeNamensfenster(bool an)
+{
+    {
+        QSignalBlocker b(CheckBoxName);
+        CheckBoxName->setChecked(an);
+    }
+    if (!ErgNameDlg) return;
+    if (an) ErgNameDlg->show();
+    else ErgNameDlg->hide();
+}
+
+void TErgRingeDlg::SetzeSchSpiegel(bool an)
+{
+    {
+        QSignalBlocker b(CheckBoxSchSpiegel);
+        CheckBoxSchSpiegel->setChecked(an);
+    }
+    RadioGroupSchussbild->setEnabled(an);
+    if (!ErgScheibeDlg) return;
+    if (an) ErgScheibeDlg->show();
+    else ErgScheibeDlg->hide();
+}
+
+void TErgRingeDlg::CheckBoxNameClick()
+{
+    const bool an = CheckBoxName->isChecked();
+    if (ErgNameDlg) {
+        if (an) {
+            ErgNameDlg->show();
+            ShowSchuetzenName(Tindex, Streifennr);
+        } else {
+            ErgNameDlg->hide();
+        }
+    }
+    if (!m_schliesst) FokusAufFeld(SchussIndex);
+}
+
+void TErgRingeDlg::CheckBoxSchSpiegelClick()
+{
+    if (!CheckBoxSchSpiegel->isChecked()) {
+        if (ErgScheibeDlg) ErgScheibeDlg->hide();
+        RadioGroupSchussbild->setEnabled(false);
+    } else {
+        if (ErgScheibeDlg) {
+            ErgScheibeDlg->show();
+            ZeichneBereich(AktSchussIndex, RadioIndex());
+            ErgScheibeDlg->SelectSchuss(AktSchussIndex);
+        }
+        RadioGroupSchussbild->setEnabled(true);
+    }
+    if (!m_schliesst) FokusAufFeld(SchussIndex);
+}
+
+void TErgRingeDlg::RadioGroupSchussbildClick()
+{
+    if (!ErgScheibeDlg || !ErgScheibeDlg->isVisible()) return;
+    if (SchussIndex < 0) SchussIndex = 0;
+    ZeichneBereich(SchussIndex, RadioIndex());
+    ErgScheibeDlg->SelectSchuss(SchussIndex);
+    FokusAufFeld(SchussIndex);
+}
+
+void TErgRingeDlg::CheckBoxDruckerClick()
+{
+    // The target-printing switch belongs to the DISAG machine's settings (machine capture).
+    FokusAufFeld(SchussIndex);
+}
+
+void TErgRingeDlg::InfoClick() { FokusAufFeld(SchussIndex); }
+
+void TErgRingeDlg::ResetF10Click() { FokusAufFeld(SchussIndex); }
+
+void TErgRingeDlg::HilfeF11Click() { ShowHelpTopic(this, "PelkErgebnisse.html"); }
+
+void TErgRingeDlg::BeendenESC1Click() { close(); }
+
+void TErgRingeDlg::ScheibenfensterVerborgen()
+{
+    if (!CheckBoxSchSpiegel->isChecked()) return;
+    {
+        QSignalBlocker b(CheckBoxSchSpiegel);
+        CheckBoxSchSpiegel->setChecked(false);
+    }
+    CheckBoxSchSpiegelClick();
+}
+
+void TErgRingeDlg::NamensfensterVerborgen()
+{
+    if (!CheckBoxName->isChecked()) return;
+    {
+        QSignalBlocker b(CheckBoxName);
+        CheckBoxName->setChecked(false);
+    }
+    CheckBoxNameClick();
+}
+
+// ---- storage ----
+
+void TErgRingeDlg::WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t)
+{
+    if (!s.Streifennr.IsEmpty()) {
+        SpeichereSchuss(VereinDb, s, t);
+        if (ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(s);
+    }
+    const int position = ComboBoxStreifennr->currentIndex();
+    Intdat.AktStreifenIndex = position;
+    if (s.Tindex != Tindex || !(s.Streifennr == Streifennr)) UpdateErgsumme(Tindex, Streifennr);
+    LoadStreifenListe(Tindex);
+    Still<QComboBox> still(ComboBoxStreifennr);
+    ComboBoxStreifennr->setCurrentIndex(std::min(position, ComboBoxStreifennr->count() - 1));
+}
+
+void TErgRingeDlg::WriteTeiler(const pelk32_teiler& t) { SpeichereTeiler(VereinDb, t); }
+
+void TErgRingeDlg::UpdateErgsumme(int32_t t, const AnsiString& s) { BerechneErgsumme(VereinDb, t, s); }
+
+void TErgRingeDlg::CalcSerienSummen()
+{
+    const int n = std::clamp(AnzSerien, 0, kSerienFelder);
+    std::vector<AnsiString> texte;
+    for (int i = 0; i < n * 10; ++i) texte.push_back(AnsiString::FromQString(RingEdits[static_cast<std::size_t>(i)]->text()));
+    const SerienSummenTexte st = BerechneSerienSummen(texte, n, Zehntelflag != 0);
+    for (int k = 0; k < n; ++k) SerienEdits[static_cast<std::size_t>(k)]->setText(st.serien[static_cast<std::size_t>(k)].ToQString());
+    GesamtEdit->setText(st.gesamt.ToQString());
+}
+
+void TErgRingeDlg::SaveAnzeigeFlags(int32_t t, const AnsiString&)
+{
+    const SqlTable m = VereinDb.Query("SELECT Diszindex FROM Mannschaft WHERE Tindex = ?;", {SqlInt(t)});
+    if (m.Empty()) return;
+    VereinDb.Exec("UPDATE Disznamen SET ShowNameFlag = ?, ShowScheibeFlag = ?, SchussbildFlag = ? WHERE Nr = ?;",
+                  {SqlInt(CheckBoxName->isChecked() ? 1 : 0), SqlInt(CheckBoxSchSpiegel->isChecked() ? 1 : 0),
+                   SqlInt(RadioIndex()), SqlInt(m.Int(0, 0))});
+}
+
+void TErgRingeDlg::ShowSchuetzenName(int32_t t, const AnsiString& s)
+{
+    const AnsiString text = SchuetzenNameText(VereinDb, t, s);
+    if (ErgNameDlg && ErgNameDlg->isVisible()) ErgNameDlg->Label1->setText(text.ToQString());
+}
+
+ScheibenSummen TErgRingeDlg::ScheibenSummenDaten() const
+{
+    ScheibenSummen s;
+    s.gesamt = AnsiString::FromQString(GesamtEdit->text());
+    for (int k = 0; k < std::clamp(AnzSerien, 0, kSerienFelder); ++k)
+        s.serien.push_back(AnsiString::FromQString(SerienEdits[static_cast<std::size_t>(k)]->text()));
+    s.zehntel = Zehntelflag != 0;
+    s.serienbild = RadioIndex() == 1;
+    return s;
+}
+
+TErgRingeDlg::~TErgRingeDlg()
+{
+    // The windows are deleted one by one at exit: none may reach this one any more.
+    if (ErgRingeDlg == this) ErgRingeDlg = nullptr;
+}

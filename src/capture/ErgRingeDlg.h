@@ -1,10 +1,159 @@
 #pragma once
+// Results-entry window: the shots of one lane of a stored line-up, typed into a grid of ring
+// fields (one column per series of ten) or later received from the scoring machine.
+#include "ErgScheibeDlg.h"
+#include "ErgSpeicher.h"
+#include "Maschinenpuffer.h"
+#include "platform/AnsiString.h"
+
+#include <QColor>
 #include <QDialog>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
 
 class TErgRingeDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TErgRingeDlg(QWidget* parent = nullptr);
+    ~TErgRingeDlg() override;
+
+    // Controls of the form.
+    QMenuBar* MainMenu1;
+    QAction* BeendenESC1;
+    QMenu* Awm;
+    QAction* Info;
+    QAction* ResetF10;
+    QAction* HilfeF11;
+    QComboBox* ComboBoxGegner;
+    QFrame* Bevel1;
+    QFrame* Bevel2;
+    QFrame* Bevel3;
+    QFrame* Bevel4;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* LabelPnr;
+    QComboBox* ComboBoxStreifennr;
+    QPushButton* ButtonErgLoeschen;
+    QCheckBox* CheckBoxDrucker;
+    QGroupBox* GroupBox1;
+    QCheckBox* CheckBoxName;
+    QCheckBox* CheckBoxSchSpiegel;
+    QGroupBox* RadioGroupSchussbild;
+    QRadioButton* RadioSchussbildGesamt;
+    QRadioButton* RadioSchussbildSerie;
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel0;
+
+    // The ring grid: shot i of the lane in field i; series sums and the lane total.
+    std::vector<QLineEdit*> RingEdits;
+    std::vector<QLineEdit*> SerienEdits;
+    QLineEdit* GesamtEdit;
+
+    // Window state.
+    int32_t Tindex = -1;
+    AnsiString Streifennr;
+    int32_t DiszNr = 0;
+    int32_t AnzSerien = 0;
+    int32_t Zehntelflag = 0;
+    int32_t SchussIndex = 0;
+    int32_t AktSchussIndex = 0;
+    int32_t EingabeStatus = -1;
+    int32_t BereichVon = 0, BereichBis = 0;
+    int32_t MaschSchussIndex = 0;
+    int32_t DisagInfoAktiv = 0;
+    int32_t MaschinenScheibentyp = 0;  // the discipline's Scheibentypindex for the machine components
+    QLineEdit* LetzterSender = nullptr;
+
+    // Machine records and corrections wait here while a modal box or dialog is open.
+    Maschinenpuffer MaschinenWarteschlange;
+
+    // Lists, lanes and the grid.
+    void LoadGegnerListe();
+    int32_t GetTindex(int n) const;
+    void LoadStreifenListe(int32_t Tindex);
+    void LoadStreifen(int32_t Tindex, const AnsiString& Streifennr);
+    std::optional<int32_t> LoadSchuesse(int32_t Tindex, const AnsiString& Streifennr);
+    void LayoutRingEdits(int anzSerien);
+    void ClearRingEdits();
+    void CalcScheibenBereich(int index, int mode);
+    void SetMaschineneinstellungen(int32_t DiszNr);
+
+    // Entry, correction, deletion.
+    void SaveSchuss(int i);
+    void CorrectSchuss(int32_t Ergnr, const AnsiString& RingwertNeu, const AnsiString& RingwertAlt);
+    void ButtonErgLoeschenClick();
+    void CheckBoxNameClick();
+    void CheckBoxSchSpiegelClick();
+    void RadioGroupSchussbildClick();
+    void CheckBoxDruckerClick();
+    void InfoClick();
+    void ResetF10Click();
+    void HilfeF11Click();
+    void BeendenESC1Click();
+    void ComboBoxGegnerChange(int position);
+    void ComboBoxStreifennrChange(int position);
+
+    // Storage (the one-transaction writers of ErgSpeicher, then the picture and the lane list).
+    void WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t = nullptr);
+    void WriteTeiler(const pelk32_teiler& t);
+    void UpdateErgsumme(int32_t Tindex, const AnsiString& Streifennr);
+    void CalcSerienSummen();
+    void SaveAnzeigeFlags(int32_t Tindex, const AnsiString& Streifennr);
+    void ShowSchuetzenName(int32_t Tindex, const AnsiString& Streifennr);
+
+    // Colours of the ring fields.
+    static QColor InfoFarbe();
+    static QColor AktFarbe() { return QColor(0xB0, 0xB0, 0xB0); }
+    QColor FeldFarbe(int i) const;
+    void SetFeldFarbe(int i, const QColor& c);
+    int RadioIndex() const;
+
+    // What the target picture shows of the fields.
+    ScheibenSummen ScheibenSummenDaten() const;
+    // The picture or the name window was closed by the user: untick its box.
+    void ScheibenfensterVerborgen();
+    void NamensfensterVerborgen();
+
+protected:
+    void showEvent(QShowEvent* e) override;    // FormShow
+    void closeEvent(QCloseEvent* e) override;  // FormClose
+    void hideEvent(QHideEvent* e) override;    // FormHide
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void CreateRingEdits();
+    void LadeStreifen();  // the common part of showing and changing the match or lane
+    void FokusAufFeld(int i);
+    bool FeldSichtbar(int i) const;
+    int FeldIndex(const QObject* o) const;
+    void EditRingeEnter(QLineEdit* sender);
+    void EditRingeExit(QLineEdit* sender);
+    bool EditRingeKeyPress(QKeyEvent* e);  // true: dropped or replaced
+    bool FormKeyDown(QKeyEvent* e);        // true: consumed
+    bool FormKeyPress(QKeyEvent* e);       // true: consumed
+    void ZeichneBereich(int index, int mode);
+    void SetzeSchSpiegel(bool an);
+    void SetzeNamensfenster(bool an);
+    void WaehleStreifen(int position);
+
+    bool m_schliesst = false;
+    std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
 };
 
 extern TErgRingeDlg* ErgRingeDlg;

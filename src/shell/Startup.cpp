@@ -2,6 +2,10 @@
 
 #include "app/Intdat.h"
 #include "app/Konfig.h"
+#include "capture/ErgNameDlg.h"
+#include "capture/ErgRingeDlg.h"
+#include "capture/ErgScheibeDlg.h"
+#include "capture/PelkRingEditDlg.h"
 #include "data/Database.h"
 #include "data/Pflege.h"
 #include "lineup/PelkMannschaftenDlg.h"
@@ -54,6 +58,9 @@ void CreateWindows()
 {
     create(Form1);
     create(PelkAusgabeDlg);
+    create(ErgRingeDlg);
+    create(ErgScheibeDlg);
+    create(ErgNameDlg);
     create(Pelk32EinstellungenDlg);
     create(PelkInfoDlg);
     create(PelkMannschaftsaufstellungDlg);
@@ -62,6 +69,7 @@ void CreateWindows()
     create(PelkWklDlg);
     create(PelkDiszBezDlg);
     create(PelkSchuetzenAnzeigenDlg);
+    create(PelkRingEditDlg);
     create(Pelk32DatenschutzDlg);
 }
 

@@ -1,0 +1,20 @@
+#include "Begleitfenster.h"
+
+#include "app/Konfig.h"
+
+#include <QDialog>
+#include <algorithm>
+
+void RichteBegleitfensterEin(QDialog* w, const QColor& hintergrund, const _fensterpos& platz, QSize minimum)
+{
+    w->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    w->setWindowTitle("Ergebniseingabe");
+    w->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, hintergrund);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+    w->setMinimumSize(minimum);
+    w->move(platz.Left, platz.Top);
+    w->resize(std::max(platz.Width, minimum.width()), std::max(platz.Height, minimum.height()));
+}

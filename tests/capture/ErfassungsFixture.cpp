@@ -1,0 +1,101 @@
+#include "ErfassungsFixture.h"
+
+#include "app/Konfig.h"
+#include "capture/ErgNameDlg.h"
+#include "capture/ErgRingeDlg.h"
+#include "capture/ErgScheibeDlg.h"
+#include "capture/PelkRingEditDlg.h"
+#include "platform/Help.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ErfassungsTest::ErfassungsTest()
+{
+    SetHelpHandler([](QWidget*, const QString&) {});
+    ErgRingeDlg = new TErgRingeDlg;
+    ErgScheibeDlg = new TErgScheibeDlg;
+    ErgNameDlg = new TErgNameDlg;
+    PelkRingEditDlg = new TPelkRingEditDlg;
+}
+
+ErfassungsTest::~ErfassungsTest()
+{
+    delete PelkRingEditDlg;
+    delete ErgNameDlg;
+    delete ErgScheibeDlg;
+    delete ErgRingeDlg;
+    SetHelpHandler({});
+}
+
+void ErfassungsTest::Disziplin(int nr, int anzSerien, int zehntel, int scheibentyp, int showName, int showScheibe, int schussbild)
+{
+    VereinDb.Exec("DELETE FROM Disznamen WHERE Nr = ?;", {SqlInt(nr)});
+    VereinDb.Exec("INSERT INTO Disznamen (Nr, Bezeichnung, AnzSerien, Schproscheibe, Teilergrenze, ShowNameFlag, "
+                  "ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) VALUES (?, ?, ?, 1, 50, ?, ?, ?, ?, ?);",
+                  {SqlInt(nr), SqlText(AnsiString::Format("Disziplin %d", nr)), SqlInt(anzSerien), SqlInt(showName),
+                   SqlInt(showScheibe), SqlInt(scheibentyp), SqlInt(schussbild), SqlInt(zehntel)});
+}
+
+void ErfassungsTest::Schuss(int tindex, const char* streifen, int ergnr, int ringwert, int ringwert_z, int x, int y, int kflag)
+{
+    VereinDb.Exec("INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                  {SqlInt(tindex), SqlText(streifen), SqlInt(ergnr), SqlInt(ringwert), SqlInt(ringwert_z), SqlInt(x), SqlInt(y),
+                   SqlInt(kflag)});
+}
+
+void ErfassungsTest::Ereignisse()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+void ErfassungsTest::Zeigen()
+{
+    ErgRingeDlg->show();
+    ErgRingeDlg->activateWindow();
+    QApplication::setActiveWindow(ErgRingeDlg);
+    Ereignisse();
+}
+
+void ErfassungsTest::Taste(int key, const QString& text)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w) w = ErgRingeDlg;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QWidget* w2 = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w2, &release);
+}
+
+void ErfassungsTest::Tippe(const QString& text)
+{
+    for (QChar c : text) {
+        int key = Qt::Key_unknown;
+        if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
+        else if (c == '.') key = Qt::Key_Period;
+        else if (c == ',') key = Qt::Key_Comma;
+        else if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
+        Taste(key, QString(c));
+    }
+}
+
+int ErfassungsTest::FokusFeld() const
+{
+    for (int i = 0; i < 100; ++i)
+        if (ErgRingeDlg->RingEdits[static_cast<std::size_t>(i)] == QApplication::focusWidget()) return i;
+    return -1;
+}
+
+bool ErfassungsTest::Grau(int i) const { return ErgRingeDlg->FeldFarbe(i) == TErgRingeDlg::AktFarbe(); }
+
+int ErfassungsTest::GrauesFeld() const
+{
+    int g = -1;
+    for (int i = 0; i < 100; ++i)
+        if (ErgRingeDlg->FeldFarbe(i) != TErgRingeDlg::InfoFarbe()) g = g == -1 ? i : -2;
+    return g;
+}
+
+QString ErfassungsTest::Feld(int i) const { return ErgRingeDlg->RingEdits[static_cast<std::size_t>(i)]->text(); }

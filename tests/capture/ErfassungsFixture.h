@@ -1,0 +1,35 @@
+#pragma once
+// The capture windows on fresh databases, and keys typed at the focused widget.
+#include "support/Fixtures.h"
+#include "support/TestDatabases.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+class ErfassungsTest : public testing::Test {
+protected:
+    ErfassungsTest();
+    ~ErfassungsTest() override;
+
+    // Sets up discipline nr (inserted or updated).
+    void Disziplin(int nr, int anzSerien, int zehntel, int scheibentyp = 0, int showName = 0, int showScheibe = 1,
+                   int schussbild = 0);
+    // Inserts a stored shot (and nothing else).
+    void Schuss(int tindex, const char* streifen, int ergnr, int ringwert, int ringwert_z, int x = 0, int y = 0, int kflag = 1);
+    // Shows the results-entry window, active, and runs the events.
+    void Zeigen();
+    void Ereignisse();
+
+    // Keys at the focused widget, through the window's key preview.
+    static void Taste(int key, const QString& text = QString());
+    static void Tippe(const QString& text);
+    static void Enter() { Taste(Qt::Key_Return, "\r"); }
+
+    int FokusFeld() const;
+    bool Grau(int i) const;
+    int GrauesFeld() const;  // the one grey field, -1 when none, -2 when more than one
+    QString Feld(int i) const;
+
+    TestDatabases dbs;
+    ScriptedMessageBoxes boxen;
+};

@@ -1,0 +1,41 @@
+// The ring-value dialog takes digits, and on a tenths lane a decimal point.
+#include "ErfassungsFixture.h"
+
+#include "capture/PelkRingEditDlg.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+void Tasten(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent e(QEvent::KeyPress, c == '\r' ? Qt::Key_Return : Qt::Key_A, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &e);
+    }
+}
+}
+
+TEST_F(ErfassungsTest, RingValueDialogFiltersKeys)
+{
+    TPelkRingEditDlg* d = PelkRingEditDlg;
+    d->EditRingwert->setText("9.5");
+    d->SetZehntel(false);
+    d->show();
+    Ereignisse();
+    EXPECT_EQ(d->EditRingwert->selectedText(), "9.5");  // typing replaces the value
+    Tasten(d->EditRingwert, "8a.");
+    EXPECT_EQ(d->EditRingwert->text(), "8");
+    d->hide();
+
+    d->EditRingwert->setText("9.5");
+    d->SetZehntel(true);
+    d->show();
+    Ereignisse();
+    Tasten(d->EditRingwert, "9,8x");
+    EXPECT_EQ(d->EditRingwert->text(), "9.8");
+    Tasten(d->EditRingwert, "\r");
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_FALSE(d->isVisible());
+}
