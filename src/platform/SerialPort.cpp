@@ -1,9 +1,7 @@
 #include "SerialPort.h"
 
+#include "MainThreadQueue.h"
 #include "WakeEvent.h"
-
-#include <QCoreApplication>
-#include <QObject>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,9 +45,8 @@ EComPort::EComPort(const AnsiString& port, int code)
 {
 }
 
-TCustomComPort::TCustomComPort(QObject*) : m_sync(std::make_unique<QObject>()), m_stop(std::make_unique<WakeEvent>())
+TCustomComPort::TCustomComPort(QObject*) : m_sync(std::make_unique<MainThreadQueue>()), m_stop(std::make_unique<WakeEvent>())
 {
-    if (auto* app = QCoreApplication::instance()) m_sync->moveToThread(app->thread());
 }
 
 TCustomComPort::~TCustomComPort()
@@ -188,12 +185,9 @@ void TCustomComPort::PostToMainThread(std::function<void()> fn)
 {
     const uint64_t session = m_session.load();
     if ((session & 1) == 0) return;   // closed
-    QMetaObject::invokeMethod(
-        m_sync.get(),
-        [this, session, fn = std::move(fn)] {
-            if (m_session.load() == session) fn();
-        },
-        Qt::QueuedConnection);
+    m_sync->Post([this, session, fn = std::move(fn)] {
+        if (m_session.load() == session) fn();
+    });
 }
 
 int TCustomComPort::InputCount() const

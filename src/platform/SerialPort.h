@@ -20,6 +20,7 @@
 
 class QObject;
 class WakeEvent;
+class MainThreadQueue;
 
 // Raised when a port cannot be opened; the text names the port and the system's reason.
 class EComPort : public std::runtime_error {
@@ -128,7 +129,7 @@ private:
 
     AnsiString m_port = "COM1";
     int m_fd = -1;
-    std::unique_ptr<QObject> m_sync;         // lives on the main thread, receives posted calls
+    std::unique_ptr<MainThreadQueue> m_sync;
     std::atomic<uint64_t> m_session{0};       // odd while open
     std::unique_ptr<WakeEvent> m_stop;
     std::thread m_eventThread;

@@ -53,6 +53,7 @@ TEST_F(Rm3WinTest, ExactBytesOfSettingsCorrectionAnswerAndProbe)
     AnsiString typ;
     EXPECT_TRUE(com.Test(typ));
     EXPECT_EQ(typ, "RM IV");
+    EXPECT_TRUE(sim.Line.WaitForFromProgram([](const std::string& b) { return b.size() >= 7; }));
     EXPECT_EQ(sim.Line.FromProgram(), "\x05TYP]\r\x06");
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }
