@@ -1,5 +1,7 @@
 #include "MainThreadQueue.h"
 
+#include "MessageBox.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -32,6 +34,14 @@ void MainThreadQueue::Drain()
             fn = std::move(m_items.front());
             m_items.pop_front();
         }
-        fn();
+        // An error goes to the application's exception box here and the calls behind it
+        // still run: the toolkit's dispatch must not be unwound.
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowExceptionBox(e.what());
+        } catch (...) {
+            ShowExceptionBox("Unbekannter Fehler");
+        }
     }
 }

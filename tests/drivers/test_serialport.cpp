@@ -1,6 +1,8 @@
 // The serial-port layer over a pseudo-terminal: raw line, exclusive open, errors, events.
+#include "platform/MainThreadQueue.h"
 #include "platform/SerialPort.h"
 #include "platform/WakeEvent.h"
+#include "support/Fixtures.h"
 #include "support/MachineSimulator.h"
 
 #include <QCoreApplication>
@@ -209,4 +211,20 @@ TEST_F(SerialPortTest, BytesLeftUnreadWaitForTheNextArrivalAndNothingRunsAfterCl
     port.SetConnected(false);
     ProcessEventsFor(30ms);
     EXPECT_FALSE(ran);
+}
+
+TEST(SerialMainThreadQueue, CallsRunInOrderAlsoAfterOneFails)
+{
+    ScriptedMessageBoxes boxes;
+    MainThreadQueue queue;
+    std::vector<int> ran;
+    std::thread worker([&] {
+        queue.Post([&] { ran.push_back(1); });
+        queue.Post([&] { throw std::runtime_error("kaputt"); });
+        queue.Post([&] { ran.push_back(3); });
+    });
+    worker.join();
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ran.size() == 2; }, 2s));
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"kaputt"});
 }
