@@ -200,15 +200,16 @@ int TCustomComPort::InputCount() const
 int TCustomComPort::Read(void* buffer, int count)
 {
     if (m_fd < 0 || count <= 0) return 0;
-    ssize_t n;
-    do n = ::read(m_fd, buffer, static_cast<size_t>(count));
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) return 0;
-    if (DiscardNull) {
-        auto* b = static_cast<char*>(buffer);
-        n = std::remove(b, b + n, '\0') - b;
+    auto* b = static_cast<char*>(buffer);
+    for (;;) {
+        ssize_t n;
+        do n = ::read(m_fd, b, static_cast<size_t>(count));
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) return 0;
+        if (DiscardNull) n = std::remove(b, b + n, '\0') - b;
+        if (n > 0) return static_cast<int>(n);
+        // Only NUL bytes so far: take what follows them.
     }
-    return static_cast<int>(n);
 }
 
 int TCustomComPort::Write(const void* buffer, int count)

@@ -113,6 +113,9 @@ TEST_F(SerialPortTest, DiscardNullAndBufferOperations)
     ProcessEventsUntil([&] { return port.InputCount() == 6; });
     char buf[16];
     EXPECT_EQ(std::string(buf, static_cast<std::size_t>(port.Read(buf, sizeof buf))), "abc");
+    ASSERT_TRUE(sim.Write(std::string(1000, '\0') + "z"));
+    ProcessEventsUntil([&] { return port.InputCount() == 1001; });
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(port.Read(buf, sizeof buf))), "z");
 
     ASSERT_TRUE(sim.Write("stale"));
     ProcessEventsUntil([&] { return port.InputCount() == 5; });
