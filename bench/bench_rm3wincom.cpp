@@ -1,0 +1,103 @@
+// DISAG component over a pseudo-terminal: time from the CR of a shot line to the data event
+// on the main thread, and the CPU the open, idle port costs.
+//   bench_rm3wincom [lines=1000] [idle seconds=10]
+#include "drivers/Rm3WinCom.h"
+#include "support/DisagSimulator.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+double Percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
+    return v[i];
+}
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lines = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int idleSeconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+
+    DisagSimulator sim;
+    TRm3WinCom com;
+    com.SetPort(sim.PortName());
+
+    QEventLoop loop;
+    Clock::time_point received;
+    int events = 0;
+    com.OnData = [&](TCustomComPort*, const AnsiString&) {
+        received = Clock::now();
+        ++events;
+        loop.quit();
+    };
+    com.SetConnected(true);
+    // The settings string goes out first.
+    const auto settle = Clock::now() + std::chrono::seconds(5);
+    while (sim.Commands().empty() && Clock::now() < settle) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    std::vector<double> ms;
+    int lost = 0;
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = DisagSimulator::LineBytes(
+            "SCH=" + std::to_string(i % 10 + 1) + ";9.8;123.4;90.0;x");
+        sim.Line.Write(line.substr(0, line.size() - 1));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const int before = events;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+        guard.start(1000);
+        const auto sent = Clock::now();
+        sim.Line.Write("\r");
+        loop.exec();
+        if (events == before) {
+            ++lost;
+            continue;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(received - sent).count());
+    }
+    if (ms.empty()) {
+        std::printf("no data event arrived\n");
+        return 1;
+    }
+    std::printf("CR -> OnData on the main thread over %zu lines: median %.3f ms, 99th percentile %.3f ms%s\n",
+                ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), lost ? " (some lost)" : "");
+
+    // Open and idle: the event loop runs, the machine sends nothing.
+    const double cpu0 = CpuSeconds();
+    const auto wall0 = Clock::now();
+    QTimer idle;
+    idle.setSingleShot(true);
+    QObject::connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
+    idle.start(idleSeconds * 1000);
+    loop.exec();
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
+    std::printf("CPU while open and idle for %.1f s: %.1f ms (%.3f %% of one core)\n", wall, cpu * 1000, 100 * cpu / wall);
+    com.SetConnected(false);
+    return lost ? 1 : 0;
+}

@@ -1,0 +1,91 @@
+#include "MachineComPort.h"
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+bool TCommandQueue::Post(TThreadMessage m)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_items.size() >= MaxMessages) return false;
+    m_items.push_back(std::move(m));
+    m_ready.Set();
+    return true;
+}
+
+std::optional<TThreadMessage> TCommandQueue::Peek()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_items.empty()) return std::nullopt;
+    TThreadMessage m = std::move(m_items.front());
+    m_items.pop_front();
+    if (m_items.empty()) m_ready.Reset();
+    return m;
+}
+
+std::optional<TThreadMessage> TCommandQueue::Wait(const WakeEvent& stop)
+{
+    pollfd p[2] = {{m_ready.Fd(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
+    for (;;) {
+        if (stop.IsSet()) return std::nullopt;
+        if (auto m = Peek()) return m;
+        poll(p, 2, -1);
+    }
+}
+
+TWorkerThread::~TWorkerThread()
+{
+    // Owners stop and wait before freeing; this only guards against a forgotten stop.
+    Terminate();
+    WaitFor();
+}
+
+void TWorkerThread::Start(TThreadPriority priority)
+{
+    m_thread = std::thread([this, priority] {
+        if (priority == tpLowest) setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+        Execute();
+    });
+}
+
+void TWorkerThread::WaitFor()
+{
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void TMachineComPort::PostSync(int kind, AnsiString text, int code)
+{
+    PostToMainThread([this, kind, text = std::move(text), code] { SyncWindowProc(kind, text, code); });
+}
+
+void TMachineComPort::SyncWindowProc(int kind, const AnsiString& text, int code)
+{
+    switch (kind) {
+    case SYNC_DATA:
+        if (OnData) OnData(this, text);
+        break;
+    case SYNC_ERROR:
+        if (OnError) OnError(this, code);
+        break;
+    default:
+        break;
+    }
+}
+
+TProbeScope::TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool beforeClose)
+    : m_port(port), m_rx(port.OnRxChar), m_afterOpen(port.OnAfterOpen), m_beforeClose(port.OnBeforeClose),
+      m_clearRx(rxChar), m_clearAfterOpen(afterOpen), m_clearBeforeClose(beforeClose)
+{
+    if (rxChar) port.OnRxChar = nullptr;
+    if (afterOpen) port.OnAfterOpen = nullptr;
+    if (beforeClose) port.OnBeforeClose = nullptr;
+}
+
+TProbeScope::~TProbeScope()
+{
+    m_port.SetConnected(false);
+    if (m_clearRx) m_port.OnRxChar = m_rx;
+    if (m_clearAfterOpen) m_port.OnAfterOpen = m_afterOpen;
+    if (m_clearBeforeClose) m_port.OnBeforeClose = m_beforeClose;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// What the scoring-machine components share: records and errors handed to the main thread,
+// worker threads with a command queue, and the probe's handler scope.
+#include "platform/SerialPort.h"
+#include "platform/WakeEvent.h"
+
+#include <deque>
+#include <optional>
+
+// Hand-off kinds (the WParam of WM_SYNC) and the thread messages of the workers.
+enum : unsigned { WM_SYNC = 0x401, WM_SENDSTRING = 0x402, WM_STOPTHREAD = 0x403 };
+enum : int { SYNC_DATA = 1, SYNC_ERROR = 2, SYNC_EDIT = 3, SYNC_RESET = 4 };
+
+struct TThreadMessage {
+    unsigned Msg = 0;
+    int WParam = 0;
+    AnsiString Text;
+};
+
+// A worker's message queue; it exists with the worker, so a post never has to be repeated.
+class TCommandQueue {
+public:
+    static constexpr std::size_t MaxMessages = 1000;
+    bool Post(TThreadMessage m);   // false when the queue is full (the message is dropped)
+    // Next message; empty once stop is set.
+    std::optional<TThreadMessage> Wait(const WakeEvent& stop);
+    std::optional<TThreadMessage> Peek();   // takes one message without waiting
+
+private:
+    std::mutex m_mutex;
+    std::deque<TThreadMessage> m_items;
+    WakeEvent m_ready;   // set while messages wait
+};
+
+class TWorkerThread {
+public:
+    enum TThreadPriority { tpNormal, tpLowest };
+    TWorkerThread() = default;
+    virtual ~TWorkerThread();
+    TWorkerThread(const TWorkerThread&) = delete;
+    TWorkerThread& operator=(const TWorkerThread&) = delete;
+
+    void Start(TThreadPriority priority = tpNormal);
+    // Tells the thread to stop; every wait of the thread ends at once.
+    void Terminate() { m_stop.Set(); }
+    bool Terminated() const { return m_stop.IsSet(); }
+    void WaitFor();
+    const WakeEvent& StopEvent() const { return m_stop; }
+    // Sleeps; false when told to stop meanwhile.
+    bool Sleep(std::chrono::milliseconds time) const { return !m_stop.WaitFor(time); }
+
+protected:
+    virtual void Execute() = 0;
+
+private:
+    WakeEvent m_stop;
+    std::thread m_thread;
+};
+
+class TMachineComPort : public TCustomComPort {
+public:
+    using TDataEvent = std::function<void(TCustomComPort* Sender, const AnsiString& Data)>;
+    using TErrorEvent = std::function<void(TCustomComPort* Sender, int ErrorCode)>;
+
+    // Raised on the main thread.
+    TDataEvent OnData;
+    TErrorEvent OnError;
+
+    // Posts WM_SYNC to the main thread (any thread); lost when the port closes first.
+    void PostSync(int kind, AnsiString text = {}, int code = 0);
+
+protected:
+    explicit TMachineComPort(QObject* owner) : TCustomComPort(owner) {}
+    // Main thread: acts on a posted WM_SYNC.
+    virtual void SyncWindowProc(int kind, const AnsiString& text, int code);
+};
+
+// The probe's frame: clears the port handlers that would start or stop a worker and puts
+// them back on every way out, after closing the port.
+class TProbeScope {
+public:
+    TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool beforeClose);
+    ~TProbeScope();
+    TProbeScope(const TProbeScope&) = delete;
+    TProbeScope& operator=(const TProbeScope&) = delete;
+
+private:
+    TCustomComPort& m_port;
+    TRxCharEvent m_rx;
+    TNotifyEvent m_afterOpen, m_beforeClose;
+    bool m_clearRx, m_clearAfterOpen, m_clearBeforeClose;
+};

@@ -1,0 +1,319 @@
+#include "Rm3WinCom.h"
+
+namespace {
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
+
+// The model from the probe's reply: the first complete line "TYP=" model checksum.
+AnsiString ModelFromReply(const std::string& reply)
+{
+    std::size_t begin = 0;
+    for (std::size_t cr; (cr = reply.find(TRm3WinCom::CR, begin)) != std::string::npos; begin = cr + 1) {
+        const std::string line = reply.substr(begin, cr - begin);
+        if (StartsWith(line, "TYP=")) return line.size() > 4 ? AnsiString(line.substr(4, line.size() - 5)) : AnsiString();
+    }
+    return {};
+}
+
+bool HasModelLine(const std::string& reply)
+{
+    const auto at = reply.find("TYP=");
+    return at != std::string::npos && reply.find(TRm3WinCom::CR, at) != std::string::npos;
+}
+
+// "SCH=" shot number ";" ring value ";" ... checksum already dropped.
+EditData ParseShot(const std::string& line)
+{
+    EditData d;
+    const std::string rest = line.substr(4);
+    const auto first = rest.find(';');
+    int64_t n = 0;
+    d.Schussnr = parseInt64(rest.substr(0, first), n) && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 10;
+    if (first != std::string::npos) {
+        const auto second = rest.find(';', first + 1);
+        d.Ringwert = rest.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    }
+    d.Status = line.back() == 'G' ? 'U' : 'V';
+    return d;
+}
+}
+
+void TRm3WinSendThread::Execute()
+{
+    while (!Terminated()) {
+        const auto m = Queue.Wait(StopEvent());
+        if (!m || m->Msg == WM_STOPTHREAD) return;
+        if (m->Msg == WM_SENDSTRING) Owner->SendFrame(m->Text, m->WParam, false, this);
+    }
+}
+
+TRm3WinCom::TRm3WinCom(QObject* owner) : TMachineComPort(owner)
+{
+    BaudRate = br38400;
+    DiscardNull = true;
+    Events = evRxChar;
+    SyncMethod = smNone;
+    OnRxChar = [this](TCustomComPort* s, int count) { RxCharEvent(s, count); };
+    OnAfterOpen = [this](TCustomComPort* s) { OnAfterOpenEvent(s); };
+    OnBeforeClose = [this](TCustomComPort* s) { OnBeforeCloseEvent(s); };
+}
+
+TRm3WinCom::~TRm3WinCom()
+{
+    // Closed here, while the handlers' object is still whole.
+    SetConnected(false);
+}
+
+void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
+{
+    // Items of an earlier opening would otherwise be repeated to the machine in every answer.
+    {
+        std::lock_guard lock(m_editLock);
+        EditList.clear();
+        ++m_editGeneration;
+        EditMode = 0;
+    }
+    {
+        std::lock_guard lock(m_lineLock);
+        LineBuffer.clear();
+        m_lineOverflow = false;
+    }
+    PortOpen = 1;
+    if (!SendThread) {
+        SendThread = std::make_unique<TRm3WinSendThread>(this);
+        SendThread->Start(TWorkerThread::tpLowest);
+    }
+    Reset();
+}
+
+void TRm3WinCom::OnBeforeCloseEvent(TCustomComPort*)
+{
+    if (SendThread) {
+        SendThread->Queue.Post({WM_STOPTHREAD, 0, {}});
+        SendThread->Terminate();
+        SendThread->WaitFor();
+        SendThread.reset();
+    }
+    PortOpen = 0;
+}
+
+void TRm3WinCom::Reset()
+{
+    if (SendThread && PortOpen && !EditMode) QueueSend(InitString.BuildString());
+}
+
+void TRm3WinCom::QueueSend(const AnsiString& text)
+{
+    if (SendThread) SendThread->Queue.Post({WM_SENDSTRING, m_timings.ConnectTries, text});
+}
+
+void TRm3WinCom::ClearEditData()
+{
+    std::lock_guard lock(m_editLock);
+    if (EditMode) return;
+    EditList.clear();
+    ++m_editGeneration;
+}
+
+std::vector<EditData> TRm3WinCom::EditItems() const
+{
+    std::lock_guard lock(m_editLock);
+    return EditList;
+}
+
+std::string TRm3WinCom::BuildFrame(const AnsiString& text)
+{
+    // A control byte would end or break the frame; the machine takes printable ASCII only.
+    std::string frame = text.str();
+    for (char& c : frame)
+        if (c < 0x20 || c > 0x7E) c = '?';
+    uint8_t sum = 0;
+    for (char c : frame) sum ^= static_cast<uint8_t>(c);
+    if (static_cast<int8_t>(sum) < 32) sum = static_cast<uint8_t>(sum + 32);
+    frame += static_cast<char>(sum);
+    frame += CR;
+    return frame;
+}
+
+bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const TWorkerThread* stopper)
+{
+    const std::string frame = BuildFrame(text);
+    const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
+    auto stopped = [stopper] { return stopper && stopper->Terminated(); };
+    // The first byte within the wait, or -1.
+    auto answer = [&](std::chrono::milliseconds wait) {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !WaitForInput(left, cancel)) return -1;
+            char b;
+            if (Read(&b, 1) == 1) return static_cast<int>(static_cast<uint8_t>(b));   // NUL bytes are dropped
+        }
+    };
+    auto fail = [&] {
+        if (!quiet && !stopped()) PostSync(SYNC_ERROR, {}, 0);
+        return false;
+    };
+
+    std::lock_guard lock(m_lineLock);
+    bool handshake = false;
+    for (int i = 0; i < tries && !handshake; ++i) {
+        if (stopped()) return false;
+        // Only input is discarded: an ACK the receive path has just written must still go out.
+        ClearBuffer(true, false);
+        LineBuffer.clear();
+        m_lineOverflow = false;
+        TransmitChar(ENQ);
+        handshake = answer(m_timings.EnqWait) == STX;
+    }
+    if (!handshake) return fail();
+    for (int i = 0; i < m_timings.FrameTries; ++i) {
+        if (stopped()) return false;
+        WriteStr(frame);
+        if (answer(m_timings.AckWait) == ACK) return true;
+    }
+    return fail();
+}
+
+void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
+{
+    // Waits while a frame exchange holds the line, then takes everything that is waiting.
+    std::lock_guard lock(m_lineLock);
+    char buf[512];
+    for (;;) {
+        const int n = Read(buf, sizeof buf);
+        if (n <= 0) break;
+        for (int i = 0; i < n; ++i) {
+            const char c = buf[i];
+            if (c == '\0') continue;
+            if (c != CR) {
+                if (LineBuffer.size() < MaxLine) LineBuffer += c;
+                else m_lineOverflow = true;
+                continue;
+            }
+            std::string line;
+            line.swap(LineBuffer);
+            const bool overflow = m_lineOverflow;
+            m_lineOverflow = false;
+            if (overflow || line.empty()) continue;   // noise, or a bare CR
+            TransmitChar(ACK);
+            line.pop_back();   // the machine's checksum character, not tested
+            LineReceived(std::move(line));
+        }
+    }
+}
+
+void TRm3WinCom::LineReceived(std::string line)
+{
+    if (StartsWith(line, "WSE")) {
+        PostSync(SYNC_RESET);   // the settings are the main thread's
+    } else if (StartsWith(line, "STA")) {
+        ClearEditData();
+    } else if (StartsWith(line, "WSC=") && line.size() >= 5 && line[4] == '-') {
+        {
+            std::lock_guard lock(m_editLock);
+            EditMode = 1;
+        }
+        PostSync(SYNC_EDIT);
+    } else if (StartsWith(line, "SCH=")) {
+        EditData d = ParseShot(line);
+        std::lock_guard lock(m_editLock);
+        if (EditList.size() < MaxEditItems) EditList.push_back(std::move(d));
+    }
+    Sync(AnsiString(std::move(line)));
+}
+
+void TRm3WinCom::SyncWindowProc(int kind, const AnsiString& text, int code)
+{
+    switch (kind) {
+    case SYNC_EDIT: ProcessEdit(); break;
+    case SYNC_RESET: Reset(); break;
+    default: TMachineComPort::SyncWindowProc(kind, text, code); break;
+    }
+}
+
+void TRm3WinCom::ProcessEdit()
+{
+    // OnEdit usually shows a dialog whose event loop may deliver a second request: that one
+    // waits until this answer has been queued.
+    if (m_inProcessEdit) {
+        m_editPending = true;
+        return;
+    }
+    m_inProcessEdit = true;
+    struct Done {
+        TRm3WinCom* c;
+        ~Done()
+        {
+            c->m_inProcessEdit = false;
+            c->m_editPending = false;
+            c->EditMode = 0;
+        }
+    } done{this};
+    do {
+        m_editPending = false;
+        std::vector<EditData> items;
+        uint64_t generation;
+        {
+            std::lock_guard lock(m_editLock);
+            items = EditList;
+            generation = m_editGeneration;
+        }
+        // No lock while the handler runs: the event thread goes on acknowledging lines.
+        for (auto& item : items)
+            if (item.Status == 'V' && OnEdit) OnEdit(this, item.Schussnr, item.Ringwert);
+        for (auto& item : items) item.Status = 'U';
+        {
+            std::lock_guard lock(m_editLock);
+            // The port was closed or reopened meanwhile: this answer belongs to no one.
+            if (generation != m_editGeneration) continue;
+            for (std::size_t i = 0; i < items.size() && i < EditList.size(); ++i) {
+                EditList[i].Ringwert = items[i].Ringwert;
+                EditList[i].Status = 'U';
+            }
+        }
+        SendEdit(items);
+    } while (m_editPending);
+}
+
+void TRm3WinCom::SendEdit(const std::vector<EditData>& items)
+{
+    if (!SendThread) return;
+    const int n = static_cast<int>(items.size());
+    QueueSend(AnsiString::Format("EDI=%d;%d", n, n));
+    for (const auto& item : items)
+        QueueSend(AnsiString::Format("S=%d;%s;%s;%c", item.Schussnr, item.Ringwert.c_str(), item.Ringwert.c_str(), item.Status));
+}
+
+bool TRm3WinCom::Test(AnsiString& Typ)
+{
+    Typ = "";
+    TProbeScope scope(*this, true, true, false);
+    SetConnected(true);
+    const bool answered = SendFrame("TYP", m_timings.ConnectTries, true, nullptr);
+    if (answered) {
+        std::string reply;
+        {
+            std::lock_guard lock(m_lineLock);
+            const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
+            while (!HasModelLine(reply)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+                if (left.count() <= 0 || !WaitForInput(left)) break;
+                char buf[256];
+                const int n = Read(buf, sizeof buf);
+                if (reply.size() < MaxLine) reply.append(buf, static_cast<std::size_t>(std::max(n, 0)));
+            }
+            TransmitChar(ACK);
+        }
+        Typ = ModelFromReply(reply);
+    }
+    return answered;
+}
+
+bool TRm3WinCom::Test()
+{
+    AnsiString typ;
+    return Test(typ);
+}

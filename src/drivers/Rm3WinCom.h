@@ -1,0 +1,104 @@
+#pragma once
+// DISAG RM II/RM III/RM IV component: framed commands (ENQ/STX, text, checksum, CR, ACK) on a
+// sender thread, received lines acknowledged at once on the port's event thread and handed to
+// the main thread, and the shot-correction exchange through OnEdit.
+#include "MachineComPort.h"
+#include "Rm3WinInitstring.h"
+
+#include <vector>
+
+// One shot the machine reported since its last "STA" line.
+struct EditData {
+    int32_t Schussnr = 0;
+    AnsiString Ringwert;
+    char Status = 'V';   // 'V' to be confirmed, 'U' confirmed
+};
+
+// Every wait and count of the line exchange; tests may scale them down.
+struct TRm3WinTimings {
+    std::chrono::milliseconds EnqWait{200};    // for STX after each ENQ
+    std::chrono::milliseconds AckWait{300};    // for ACK after each frame
+    int ConnectTries = 10;                     // ENQ attempts per command
+    int FrameTries = 5;                        // frame attempts per command
+    std::chrono::milliseconds ReplyWait{100};  // for the model text after the probe's ACK
+};
+
+class TRm3WinCom;
+
+class TRm3WinSendThread : public TWorkerThread {
+public:
+    explicit TRm3WinSendThread(TRm3WinCom* owner) : Owner(owner) {}
+    TRm3WinCom* const Owner;
+    TCommandQueue Queue;
+
+protected:
+    void Execute() override;
+};
+
+class TRm3WinCom : public TMachineComPort {
+public:
+    // Sender, shot number, ring value the handler may change.
+    using TEditEvent = std::function<void(TCustomComPort* Sender, int Schussnr, AnsiString& Ringwert)>;
+
+    static constexpr char ENQ = 0x05, STX = 0x02, ACK = 0x06, CR = 0x0D;
+    static constexpr std::size_t MaxLine = 1024;       // longer lines are noise and dropped
+    static constexpr std::size_t MaxEditItems = 1000;
+
+    explicit TRm3WinCom(QObject* owner = nullptr);
+    ~TRm3WinCom() override;
+
+    TEditEvent OnEdit;   // main thread
+
+    TRm3WinInitstring* GetInitString() { return &InitString; }
+    void SetInitString(const TRm3WinInitstring& source) { InitString.Assign(source); }
+
+    void SetTimings(const TRm3WinTimings& t) { m_timings = t; }   // while closed
+    const TRm3WinTimings& Timings() const { return m_timings; }
+
+    // Main thread: queues the whole settings string when the port is open and no correction
+    // exchange is running.
+    void Reset();
+    void ClearEditData();
+    std::vector<EditData> EditItems() const;   // a copy of the correction list
+
+    // Probe on Port, synchronous; true when the machine acknowledged "TYP". Typ is its model.
+    bool Test(AnsiString& Typ);
+    bool Test();
+
+    // The frame of a command: text (printable ASCII only), checksum character, CR.
+    static std::string BuildFrame(const AnsiString& text);
+
+private:
+    friend class TRm3WinSendThread;
+
+    void SyncWindowProc(int kind, const AnsiString& text, int code) override;
+    void RxCharEvent(TCustomComPort* Sender, int Count);
+    void OnAfterOpenEvent(TCustomComPort* Sender);
+    void OnBeforeCloseEvent(TCustomComPort* Sender);
+    void LineReceived(std::string line);
+    void ProcessEdit();
+    void SendEdit(const std::vector<EditData>& items);
+    void QueueSend(const AnsiString& text);
+    void Sync(const AnsiString& text) { PostSync(SYNC_DATA, text); }
+    // stopper: the sending worker, whose stop ends every wait; null for the probe.
+    bool SendFrame(const AnsiString& text, int tries, bool quiet, const TWorkerThread* stopper);
+
+    TRm3WinInitstring InitString{this};
+    std::unique_ptr<TRm3WinSendThread> SendThread;   // main thread only
+    std::atomic<uint8_t> PortOpen{0};
+    std::atomic<uint8_t> EditMode{0};
+
+    // The line is shared by a frame exchange and the receive path: one lock for a whole frame
+    // exchange or one batch of received bytes. It also guards LineBuffer.
+    std::mutex m_lineLock;
+    std::string LineBuffer;
+    bool m_lineOverflow = false;
+
+    mutable std::mutex m_editLock;   // guards EditList and m_editGeneration
+    std::vector<EditData> EditList;
+    uint64_t m_editGeneration = 0;    // counts the clearings of EditList
+    bool m_inProcessEdit = false;     // main thread
+    bool m_editPending = false;       // main thread
+
+    TRm3WinTimings m_timings;
+};

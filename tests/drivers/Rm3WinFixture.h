@@ -1,0 +1,69 @@
+#pragma once
+// A TRm3WinCom on a simulated DISAG machine, with its events recorded on the main thread.
+#include "drivers/Rm3WinCom.h"
+#include "support/DisagSimulator.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+inline const char* const DefaultSettings =
+    "SCH=LG10;RIA=GR;KAL=22;RIB=RB;TEA=KT;TEG=250;SSC=1;SGE=10;SZI=0;TEM;DRT=Text";
+
+// Short waits, so that silent-machine cases run quickly; answers still end each wait at once.
+inline std::string Replace(std::string s, const std::string& from, const std::string& to)
+{
+    s.replace(s.find(from), from.size(), to);
+    return s;
+}
+
+inline TRm3WinTimings FastTimings()
+{
+    TRm3WinTimings t;
+    t.EnqWait = 40ms;
+    t.AckWait = 40ms;
+    t.ReplyWait = 40ms;
+    return t;
+}
+
+class Rm3WinTest : public ::testing::Test {
+protected:
+    DisagSimulator sim;
+    TRm3WinCom com;
+    std::vector<std::string> data;
+    int errors = 0;
+    std::vector<std::pair<int, std::string>> edits;
+
+    void SetUp() override
+    {
+        com.SetPort(sim.PortName());
+        com.SetTimings(FastTimings());
+        com.OnData = [this](TCustomComPort* s, const AnsiString& d) {
+            EXPECT_EQ(s, &com);
+            data.push_back(d.str());
+        };
+        com.OnError = [this](TCustomComPort*, int code) {
+            EXPECT_EQ(code, 0);
+            ++errors;
+        };
+    }
+
+    // Opens and waits until the machine has taken the settings string.
+    void OpenAndSettle(const std::string& settings = DefaultSettings)
+    {
+        com.SetConnected(true);
+        ASSERT_TRUE(WaitForCommands(1));
+        ASSERT_EQ(sim.Commands().back(), settings);
+    }
+
+    // Commands that the main thread queues need its event loop while the test waits.
+    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    {
+        return ProcessEventsUntil([&] { return sim.Commands().size() >= n; }, timeout);
+    }
+
+    bool WaitForData(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    {
+        return ProcessEventsUntil([&] { return data.size() >= n; }, timeout);
+    }
+};

@@ -1,0 +1,459 @@
+// TRm3WinCom against a simulated DISAG machine on a pseudo-terminal.
+#include "Rm3WinFixture.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+std::string L(std::string_view text)
+{
+    return DisagSimulator::LineBytes(text);
+}
+
+bool NoAckInsideFrames(const DisagSimulator& sim)
+{
+    for (const auto& e : sim.ProtocolErrors())
+        if (e.rfind("ACK inside", 0) == 0) return false;
+    return true;
+}
+}
+
+TEST(Rm3WinFrame, CommandFramesWithChecksum)
+{
+    const struct {
+        AnsiString text;
+        std::string frame;
+    } cases[] = {
+        {"TYP", "TYP]\r"},
+        {"", " \r"},
+        {"EDI=0;0", "EDI=0;0N\r"},
+        {DefaultSettings, std::string(DefaultSettings) + "M\r"},
+        {"S=1;9.9;9.9;U", "S=1;9.9;9.9;U1\r"},
+        // Only printable ASCII goes out; the checksum is that of the bytes sent.
+        {"DRT=\xC4rger\rX", "DRT=?rger?X" + std::string(1, DisagSimulator::Checksum("DRT=?rger?X")) + "\r"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TRm3WinCom::BuildFrame(c.text), c.frame) << c.text.str();
+}
+
+TEST_F(Rm3WinTest, ExactBytesOfSettingsCorrectionAnswerAndProbe)
+{
+    OpenAndSettle();
+    EXPECT_EQ(sim.Line.FromProgram(), "\x05" + std::string(DefaultSettings) + "M\r");
+
+    sim.Line.ClearRecords();
+    sim.SendLine("WSC=-");   // corrections asked for with an empty list
+    ASSERT_TRUE(WaitForCommands(2));
+    EXPECT_EQ(sim.Line.FromProgram(), "\x06\x05" "EDI=0;0N\r");
+
+    com.SetConnected(false);
+    sim.Line.ClearRecords();
+    sim.SetOnCommand([&](const std::string& t) {
+        if (t == "TYP") sim.SendLine("TYP=RM IV");
+    });
+    AnsiString typ;
+    EXPECT_TRUE(com.Test(typ));
+    EXPECT_EQ(typ, "RM IV");
+    EXPECT_TRUE(sim.Line.WaitForFromProgram([](const std::string& b) { return b.size() >= 7; }));
+    EXPECT_EQ(sim.Line.FromProgram(), "\x05TYP]\r\x06");
+    EXPECT_TRUE(sim.ProtocolErrors().empty());
+}
+
+TEST_F(Rm3WinTest, ShotLineDeliveredOnceAcknowledgedWithoutChecksum)
+{
+    OpenAndSettle();
+    const std::string shot = "SCH=1;9.8;123.4;90.0;x";
+    std::string withNul;
+    for (char c : L(shot)) withNul += std::string(1, c) + '\0';
+    const struct {
+        const char* how;
+        std::function<bool()> send;
+    } ways[] = {
+        {"whole", [&] { return sim.Line.Write(L(shot)); }},
+        {"byte by byte", [&] { return sim.Line.WriteSlowly(L(shot), 300us); }},
+        {"with NUL bytes", [&] { return sim.Line.WriteSlowly(withNul, 100us); }},
+        // Noise first: a bare CR and an over-long line are dropped without an ACK.
+        {"after noise", [&] { return sim.Line.Write("\r" + std::string(3000, 'x') + "\r" + L(shot)); }},
+    };
+    for (const auto& w : ways) {
+        data.clear();
+        sim.ClearCounts();
+        ASSERT_TRUE(w.send()) << w.how;
+        ASSERT_TRUE(WaitForData(1)) << w.how;
+        ASSERT_TRUE(sim.WaitForLineAcks(1)) << w.how;
+        ProcessEventsFor(30ms);
+        EXPECT_EQ(data, std::vector<std::string>{shot}) << w.how;
+        EXPECT_EQ(sim.LineAcks(), 1) << w.how;
+    }
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
+{
+    sim.SetAnswerEnq([](int) { return false; });
+    com.SetConnected(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(sim.Enqs(), 10);
+    EXPECT_TRUE(sim.Commands().empty());
+
+    sim.SetAnswerEnq(nullptr);
+    sim.SendLine("SCH=2;10.0;5.0;0.0;G");
+    ASSERT_TRUE(WaitForData(1));
+    EXPECT_TRUE(sim.WaitForLineAcks(1));
+    com.GetInitString()->SetTeilergrenze("300");
+    ASSERT_TRUE(WaitForCommands(1));
+    EXPECT_NE(sim.Commands()[0].find("TEG=300;"), std::string::npos);
+
+    // A machine that takes the handshake but never acknowledges: five frames, one error.
+    sim.ClearCounts();
+    sim.SetAckFrames(false);
+    com.GetInitString()->SetTeilergrenze("301");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 2; }));
+    EXPECT_EQ(sim.Enqs(), 1);
+    EXPECT_EQ(sim.FramesReceived(), 5);
+}
+
+TEST_F(Rm3WinTest, StxOnTheLastTry)
+{
+    sim.SetAnswerEnq([](int n) { return n == 10; });
+    com.SetConnected(true);
+    ASSERT_TRUE(WaitForCommands(1));
+    EXPECT_EQ(sim.Commands()[0], DefaultSettings);
+    EXPECT_EQ(sim.Enqs(), 10);
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, CorrectionExchange)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    std::size_t dataAtEdit = 0;
+    com.OnEdit = [&](TCustomComPort* s, int nr, AnsiString& ring) {
+        EXPECT_EQ(s, &com);
+        edits.push_back({nr, ring.str()});
+        dataAtEdit = data.size();
+        if (nr == 1) ring = "9.9";
+    };
+    for (const char* line : {"STA", "SCH=1;9.8;123.4;90.0;x", "SCH=2;10.1;12.0;45.0;G", "SCH=abc;8.5", "WSC=-"})
+        sim.SendLine(line);
+    ASSERT_TRUE(WaitForCommands(4));
+    ASSERT_TRUE(WaitForData(5));
+    // Only the items to confirm are offered, before the request itself reaches OnData.
+    EXPECT_EQ(edits, (std::vector<std::pair<int, std::string>>{{1, "9.8"}, {10, "8.5"}}));
+    EXPECT_EQ(dataAtEdit, 4u);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=3;3", "S=1;9.9;9.9;U", "S=2;10.1;10.1;U", "S=10;8.5;8.5;U"}));
+
+    // A second request repeats every item since "STA"; nothing is offered again.
+    edits.clear();
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(8));
+    EXPECT_TRUE(edits.empty());
+    const auto c = sim.Commands();
+    EXPECT_EQ(std::vector<std::string>(c.begin() + 4, c.end()), std::vector<std::string>(c.begin(), c.begin() + 4));
+
+    sim.SendLine("STA");
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(9));
+    EXPECT_EQ(sim.Commands().back(), "EDI=0;0");
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, SecondRequestWaitsAndLinesGoOnWhileOnEditIsOpen)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    int depth = 0, maxDepth = 0;
+    bool first = true;
+    com.OnEdit = [&](TCustomComPort*, int nr, AnsiString&) {
+        maxDepth = std::max(maxDepth, ++depth);
+        edits.push_back({nr, ""});
+        if (first) {
+            first = false;
+            // While the dialog is open the machine reports a shot and asks again.
+            const int acks = sim.LineAcks();
+            sim.SendLine("SCH=3;7.0;1.0;1.0;x");
+            sim.SendLine("WSC=-");
+            EXPECT_TRUE(sim.WaitForLineAcks(acks + 2, 2s));   // the list's lock is not held here
+            ProcessEventsFor(100ms);                            // the dialog's own event loop
+        }
+        --depth;
+    };
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(WaitForCommands(5));
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(edits, (std::vector<std::pair<int, std::string>>{{1, ""}, {3, ""}}));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U", "EDI=2;2", "S=1;9.0;9.0;U", "S=3;7.0;7.0;U"}));
+}
+
+TEST_F(Rm3WinTest, CorrectionListStartsEmptyAtEveryOpening)
+{
+    OpenAndSettle();
+    sim.SendLine("STA");
+    sim.SendLine("SCH=1;9.0;1.0;1.0;x");
+    ASSERT_TRUE(WaitForData(2));
+    EXPECT_EQ(com.EditItems().size(), 1u);
+    com.SetConnected(false);
+    sim.ClearCounts();
+    OpenAndSettle();
+    EXPECT_TRUE(com.EditItems().empty());
+    com.OnEdit = [&](TCustomComPort*, int nr, AnsiString&) { edits.push_back({nr, ""}); };
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(2));
+    EXPECT_EQ(sim.Commands()[1], "EDI=0;0");
+    EXPECT_TRUE(edits.empty());
+}
+
+TEST_F(Rm3WinTest, ClosingInsideOnEditSendsNoAnswerAndReopens)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    com.OnEdit = [&](TCustomComPort*, int, AnsiString& ring) {
+        com.SetConnected(false);   // e.g. the machine error closes the port under the dialog
+        ring = "1.0";
+    };
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !com.Connected(); }));
+    ProcessEventsFor(100ms);
+    EXPECT_TRUE(sim.Commands().empty());
+    EXPECT_EQ(data.size(), 2u);   // the request itself came after the close: dropped
+
+    com.OnEdit = nullptr;
+    OpenAndSettle();
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(2));
+    EXPECT_EQ(sim.Commands()[1], "EDI=0;0");   // and the settings string was not blocked
+}
+
+TEST_F(Rm3WinTest, ReceivePathLeavesStxAndAckToTheSend)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    for (int i = 0; i < 30; ++i) com.GetInitString()->SetTeilergrenze(AnsiString::Format("%d", i));
+    ASSERT_TRUE(WaitForCommands(30));
+    // Each STX and each ACK reached the send: one ENQ and one frame per command.
+    EXPECT_EQ(sim.Enqs(), 30);
+    EXPECT_EQ(sim.FramesReceived(), 30);
+    const std::string shot = "SCH=5;9.0;1.0;1.0;x";
+    sim.SendLine(shot);
+    ASSERT_TRUE(WaitForData(1));
+    EXPECT_EQ(data, std::vector<std::string>{shot});   // no control byte glued to it
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, LineArrivingWhileAFrameIsSent)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    const std::string shot = "SCH=4;9.1;20.0;10.0;x";
+
+    // The machine starts its line instead of answering the ENQ; the line's start is discarded
+    // with the handshake, and the machine repeats the unacknowledged line afterwards.
+    std::atomic<bool> interfered{false};
+    sim.SetAnswerEnq([&](int) {
+        if (interfered.exchange(true)) return true;
+        sim.Line.Write(L(shot));
+        return false;
+    });
+    com.GetInitString()->SetTeilergrenze("111");
+    ASSERT_TRUE(WaitForCommands(1));
+    EXPECT_NE(sim.Commands()[0].find("TEG=111;"), std::string::npos);
+    if (sim.LineAcks() == 0) sim.SendLine(shot);
+    ASSERT_TRUE(WaitForData(1));
+    ProcessEventsFor(30ms);
+    EXPECT_EQ(data, std::vector<std::string>{shot});
+
+    // A line right behind the frame's ACK: the send takes only its ACK, the line arrives whole.
+    data.clear();
+    sim.ClearCounts();
+    sim.SetOnCommand([&](const std::string&) { sim.SendLine(shot); });
+    com.GetInitString()->SetTeilergrenze("222");
+    ASSERT_TRUE(WaitForCommands(1));
+    ASSERT_TRUE(WaitForData(1));
+    ProcessEventsFor(30ms);
+    EXPECT_EQ(data, std::vector<std::string>{shot});
+    EXPECT_EQ(sim.LineAcks(), 1);
+    EXPECT_EQ(errors, 0);
+    EXPECT_TRUE(sim.ProtocolErrors().empty());
+}
+
+TEST_F(Rm3WinTest, HandshakeDiscardsPartOfALine)
+{
+    OpenAndSettle();
+    // Half a line is in; a command goes out before the rest: the half must not be glued to
+    // the next line.
+    sim.Line.Write("SCH=1;9.");
+    ProcessEventsFor(50ms);
+    com.GetInitString()->SetTeilergrenze("123");
+    ASSERT_TRUE(WaitForCommands(2));
+    const std::string next = "SCH=2;8.0;1.0;1.0;x";
+    sim.SendLine(next);
+    ASSERT_TRUE(WaitForData(1));
+    EXPECT_EQ(data, std::vector<std::string>{next});
+}
+
+TEST_F(Rm3WinTest, SettingsWritesAndRestartResendTheString)
+{
+    TRm3WinInitstring& s = *com.GetInitString();
+    s.SetTeilergrenze("100");   // closed: nothing to send
+    OpenAndSettle(Replace(DefaultSettings, "TEG=250", "TEG=100"));   // the value goes out at the opening
+    ASSERT_EQ(sim.Commands().size(), 1u);
+
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        bool sends;
+    } writes[] = {
+        {"Scheibentyp", [&] { s.SetScheibentyp(stLP); }, true},
+        {"Ringauswertung", [&] { s.SetRingauswertung(raZR); }, true},
+        {"Kalibereinstellung", [&] { s.SetKalibereinstellung(kl9MM); }, true},
+        {"Ringberechnung", [&] { s.SetRingberechnung(rbMI); }, true},
+        {"Teilerauswertung", [&] { s.SetTeilerauswertung(taZT); }, true},
+        {"Teilergrenze", [&] { s.SetTeilergrenze("150"); }, true},
+        {"Scheibenschusszahl", [&] { s.SetScheibenschusszahl("2"); }, true},
+        {"Gesamtschusszahl", [&] { s.SetGesamtschusszahl("20"); }, true},
+        {"Zwischensummenschusszahl", [&] { s.SetZwischensummenschusszahl("1"); }, true},
+        {"Scheibenaufdruck true", [&] { s.SetScheibenaufdruck(true); }, false},
+        {"Scheibenaufdruck false", [&] { s.SetScheibenaufdruck(false); }, true},
+        {"Teilermarkierung false", [&] { s.SetTeilermarkierung(false); }, false},
+        {"Teilermarkierung true", [&] { s.SetTeilermarkierung(true); }, true},
+        {"Scheibentext empty", [&] { s.SetScheibentext(""); }, false},
+        {"Scheibentext", [&] { s.SetScheibentext("Heim"); }, true},
+        {"SetInitString", [&] { com.SetInitString(TRm3WinInitstring()); }, false},
+    };
+    std::size_t expected = 1;
+    for (const auto& w : writes) {
+        w.write();
+        if (!w.sends) continue;
+        ++expected;
+        ASSERT_TRUE(WaitForCommands(expected)) << w.what;
+        EXPECT_EQ(sim.Commands().size(), expected) << "a write before " << w.what << " sent something";
+        EXPECT_EQ(sim.Commands().back(), s.BuildString().str()) << w.what;
+    }
+    EXPECT_EQ(sim.Commands().back(), "SCH=LP;RIA=ZR;KAL=9MM;RIB=RB;TEA=ZT;TEG=150;SSC=2;SGE=20;SZI=1;KSD;TEM;DRT=Heim");
+
+    // The machine restarted: the whole string again.
+    sim.SendLine("WSE");
+    ASSERT_TRUE(WaitForCommands(expected + 1));
+    EXPECT_EQ(sim.Commands().back(), s.BuildString().str());
+
+    // During a correction exchange neither a write nor a restart sends the string.
+    sim.ClearCounts();
+    com.OnEdit = [&](TCustomComPort*, int, AnsiString&) {
+        s.SetTeilergrenze("77");
+        sim.SendLine("WSE");
+        ProcessEventsUntil([&] { return data.size() >= 4; }, 2s);
+    };
+    data.clear();
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(WaitForCommands(2));
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U"}));
+}
+
+TEST_F(Rm3WinTest, ProbeReportsTheModel)
+{
+    const struct {
+        const char* what;
+        bool answerEnq;
+        std::string reply;   // raw bytes after the ACK of "TYP"
+        bool answered;
+        const char* model;
+    } cases[] = {
+        {"model", true, L("TYP=RM IV"), true, "RM IV"},
+        {"empty model", true, L("TYP="), true, ""},
+        {"other line first", true, L("MEL=1") + L("TYP=RM III"), true, "RM III"},
+        {"short reply", true, "TY", true, ""},
+        {"checksum only", true, "TYP\r", true, ""},
+        {"no reply", true, "", true, ""},
+        {"no answer", false, "", false, ""},
+    };
+    for (const auto& c : cases) {
+        sim.ClearCounts();
+        sim.SetAnswerEnq([&](int) { return c.answerEnq; });
+        sim.SetOnCommand([&](const std::string& t) {
+            if (t == "TYP" && !c.reply.empty()) sim.Line.Write(c.reply);
+        });
+        AnsiString typ = "old";
+        EXPECT_EQ(com.Test(typ), c.answered) << c.what;
+        EXPECT_EQ(typ, c.model) << c.what;
+        EXPECT_FALSE(com.Connected()) << c.what;
+    }
+    ProcessEventsFor(30ms);
+    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(errors, 0);
+
+    // A port that cannot be opened: the error reaches the caller, the handlers are kept.
+    com.SetPort("ttyMissing9");
+    EXPECT_THROW(com.Test(), EComPort);
+    com.SetPort(sim.PortName());
+    sim.SetAnswerEnq(nullptr);
+    sim.SetOnCommand(nullptr);
+    sim.ClearCounts();
+    OpenAndSettle();
+    sim.SendLine("SCH=1;9.0;1.0;1.0;x");
+    EXPECT_TRUE(WaitForData(1));
+}
+
+TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
+{
+    std::atomic<bool> run{true};
+    std::thread traffic([&] {
+        const char* lines[] = {"SCH=1;9.8;123.4;90.0;x", "SCH=2;10.0;1.0;0.0;G", "WSE", "SCH=3;8.0;5.0;5.0;x", "WSC=-", "STA"};
+        for (int i = 0; run; ++i) {
+            sim.SendLine(lines[i % 6]);
+            std::this_thread::sleep_for(300us);
+        }
+    });
+    bool closeInEdit = false;
+    com.OnEdit = [&](TCustomComPort*, int, AnsiString&) {
+        if (closeInEdit) com.SetConnected(false);
+    };
+    std::size_t total = 0;
+    for (int i = 0; i < 50; ++i) {
+        // Every third opening the machine leaves ENQ unanswered, so a frame is in progress.
+        sim.SetAnswerEnq([silent = i % 3 == 0](int) { return !silent; });
+        closeInEdit = i % 4 == 1;
+        com.SetConnected(true);
+        ProcessEventsFor(std::chrono::milliseconds(1 + i % 7));
+        const auto t0 = std::chrono::steady_clock::now();
+        com.SetConnected(false);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s) << "close hung in round " << i;
+        const std::size_t d = data.size();
+        const int e = errors;
+        ProcessEventsFor(5ms);
+        EXPECT_EQ(data.size(), d) << "data after close in round " << i;
+        EXPECT_EQ(errors, e) << "error after close in round " << i;
+        total = data.size();
+    }
+    run = false;
+    traffic.join();
+    EXPECT_GT(total, 0u);
+    EXPECT_TRUE(NoAckInsideFrames(sim));
+}
+
+TEST_F(Rm3WinTest, DefaultTimings)
+{
+    com.SetTimings(TRm3WinTimings{});
+    OpenAndSettle();
+    sim.SendLine("SCH=1;9.8;123.4;90.0;x");
+    ASSERT_TRUE(WaitForData(1));
+    EXPECT_EQ(data[0], "SCH=1;9.8;123.4;90.0;x");
+
+    sim.SetAnswerEnq([](int) { return false; });
+    sim.ClearCounts();
+    com.GetInitString()->SetTeilergrenze("260");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }, 10s));
+    EXPECT_EQ(sim.Enqs(), 10);
+    com.SetConnected(false);
+
+    sim.SetAnswerEnq(nullptr);
+    sim.SetOnCommand([&](const std::string& t) {
+        if (t == "TYP") sim.SendLine("TYP=RM III");
+    });
+    AnsiString typ;
+    EXPECT_TRUE(com.Test(typ));
+    EXPECT_EQ(typ, "RM III");
+}

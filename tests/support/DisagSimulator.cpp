@@ -1,0 +1,145 @@
+#include "support/DisagSimulator.h"
+
+DisagSimulator::DisagSimulator()
+{
+    Line.SetOnByte([this](uint8_t b) { OnByte(b); });
+}
+
+DisagSimulator::~DisagSimulator()
+{
+    Line.SetOnByte(nullptr);
+}
+
+void DisagSimulator::SetAnswerEnq(std::function<bool(int)> answer)
+{
+    std::lock_guard lock(m_mutex);
+    m_answerEnq = std::move(answer);
+}
+
+void DisagSimulator::SetOnCommand(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onCommand = std::move(handler);
+}
+
+char DisagSimulator::Checksum(std::string_view text)
+{
+    unsigned x = 0;
+    for (unsigned char c : text) x ^= c;
+    // Taken as a signed byte below 32: 32 is added.
+    if (x < 32 || x >= 128) x = (x + 32) & 0xFF;
+    return static_cast<char>(x);
+}
+
+std::string DisagSimulator::LineBytes(std::string_view text)
+{
+    std::string s(text);
+    s += Checksum(text);
+    s += CR;
+    return s;
+}
+
+void DisagSimulator::OnByte(uint8_t b)
+{
+    std::function<void(const std::string&)> command;
+    std::string text;
+    bool answer = false, ack = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (b == ENQ) {
+            ++m_enqs;
+            ++m_enqSinceFrame;
+            if (!m_frame.empty()) m_errors.push_back("ENQ inside a frame");
+            m_frame.clear();
+            answer = !m_answerEnq || m_answerEnq(m_enqSinceFrame);
+        } else if (b == ACK) {
+            ++m_lineAcks;
+            if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
+        } else if (b == CR) {
+            ++m_frames;
+            if (m_frame.empty()) {
+                m_errors.push_back("empty frame");
+            } else {
+                text = m_frame.substr(0, m_frame.size() - 1);
+                if (Checksum(text) != m_frame.back()) m_errors.push_back("checksum of " + m_frame);
+                for (unsigned char c : m_frame)
+                    if (c < 0x20 || c > 0x7F) m_errors.push_back("control byte in " + m_frame);
+                if (m_ackFrames) {
+                    ack = true;
+                    m_commands.push_back(text);
+                    m_enqSinceFrame = 0;
+                    command = m_onCommand;
+                }
+            }
+            m_frame.clear();
+        } else {
+            m_frame += static_cast<char>(b);
+        }
+    }
+    m_cv.notify_all();
+    if (answer) Line.Write(std::string(1, STX));
+    if (ack) {
+        Line.Write(std::string(1, ACK));
+        if (command) command(text);
+    }
+}
+
+std::vector<std::string> DisagSimulator::Commands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+int DisagSimulator::FramesReceived() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frames;
+}
+
+int DisagSimulator::Enqs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_enqs;
+}
+
+int DisagSimulator::LineAcks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lineAcks;
+}
+
+std::vector<std::string> DisagSimulator::ProtocolErrors() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_errors;
+}
+
+void DisagSimulator::ClearCounts()
+{
+    std::lock_guard lock(m_mutex);
+    m_commands.clear();
+    m_errors.clear();
+    m_enqs = m_lineAcks = m_frames = m_enqSinceFrame = 0;
+}
+
+template <class Pred>
+bool DisagSimulator::WaitFor(Pred pred, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_cv.wait_for(lock, timeout, pred);
+}
+
+bool DisagSimulator::WaitForCommands(std::size_t n, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return m_commands.size() >= n; }, timeout);
+}
+
+bool DisagSimulator::WaitForLineAcks(int n, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return m_lineAcks >= n; }, timeout);
+}
+
+bool DisagSimulator::WaitForEnqs(int n, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return m_enqs >= n; }, timeout);
+}
