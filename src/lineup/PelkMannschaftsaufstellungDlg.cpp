@@ -131,16 +131,16 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     ListBoxPaarungen->setSelectionMode(QAbstractItemView::SingleSelection);
 
     GroupBoxMsch = new QGroupBox("die Mannschaften bestehen aus", c);
-    GroupBoxMsch->setGeometry(416, 84, 249, 42);
+    GroupBoxMsch->setGeometry(366, 84, 304, 42);
     RadioButton2 = new QRadioButton("den ersten", GroupBoxMsch);
-    RadioButton2->setGeometry(16, 18, 78, 17);
+    RadioButton2->setGeometry(8, 18, 96, 17);
     RadioButton1 = new QRadioButton("den besten", GroupBoxMsch);
-    RadioButton1->setGeometry(96, 18, 76, 17);
+    RadioButton1->setGeometry(106, 18, 96, 17);
     EditMschstaerke = new QLineEdit(GroupBoxMsch);
     EditMschstaerke->setObjectName("EditMschstaerke");
-    EditMschstaerke->setGeometry(173, 14, 20, 21);
+    EditMschstaerke->setGeometry(206, 14, 24, 21);
     EditMschstaerke->setMaxLength(2);
-    MakeLabel(GroupBoxMsch, "Schützen", 196, 18);
+    MakeLabel(GroupBoxMsch, "Schützen", 234, 18);
     RadioButton2->setChecked(true);
 
     MakeLabel(c, "Heim", 8, 139, true);
