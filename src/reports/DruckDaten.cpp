@@ -4,7 +4,12 @@
 #include "data/Database.h"
 
 namespace {
-int32_t grau(int32_t v) { return v | (v << 8) | (v << 16); }
+// RGB(v, v, v): each part is the low byte of v, as the colour macro takes it.
+int32_t grau(int32_t v)
+{
+    const int32_t b = v & 0xFF;
+    return b | (b << 8) | (b << 16);
+}
 }
 
 _druck_daten GetDruckDaten(int32_t Tindex)

@@ -32,6 +32,7 @@ QLabel* makeLabel(QWidget* parent, int x, int y, int w, int h, Qt::Alignment ali
     auto* l = new QLabel(parent);
     l->setGeometry(x, y, w, h);
     l->setAlignment(align);
+    l->setTextFormat(Qt::PlainText);  // names and cells show as typed, even with '<' in them
     return l;
 }
 
@@ -102,7 +103,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Groanzeige1->setShortcut(Qt::Key_F6);
     Hilfe1 = MainMenu1->addAction("Hilfe F1");
     Hilfe1->setShortcut(Qt::Key_F1);
-    connect(Hilfe1, &QAction::triggered, this, [this] { ShowHelpTopic(this, "PelkAusgabe.html"); });
+    connect(Hilfe1, &QAction::triggered, this, [this] { Hilfe1Click(); });
     for (QAction* a : {Ende, ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, N1, Teilerwertung1,
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
@@ -222,6 +223,8 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
 }
 
 void TPelkAusgabeDlg::EndeClick() { reject(); }
+
+void TPelkAusgabeDlg::Hilfe1Click() { ShowHelpTopic(this, "PelkAusgabe.html"); }
 
 void TPelkAusgabeDlg::Speichernunter1Click()
 {

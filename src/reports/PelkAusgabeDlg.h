@@ -35,6 +35,7 @@ public:
     void LoadGegnerListe();
     void LoadErgebnisse(int Tindex);
     void EndeClick();
+    void Hilfe1Click();
     void Speichernunter1Click();
 
     QComboBox* ComboBoxGegner = nullptr;

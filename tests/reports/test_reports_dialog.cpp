@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -73,6 +74,21 @@ TEST_F(ReportsDialog, ListKeepsEachLineupSoSelectionActsOnTheRightMatch)
     dlg.ComboBoxGegner->setCurrentIndex(1);
     dlg.ComboBoxGegnerChange();
     EXPECT_EQ(Intdat.AktMannschaftIndex, 2);
+}
+
+// A '<' in a name is text, not markup: the label needs the width of every character.
+TEST_F(ReportsDialog, NamesWithMarkupCharactersShowAsTyped)
+{
+    const std::string name = "SG <b>Nord</b>";
+    InsertTestMannschaft(1, 0, name, "Gast", 2, 0, 5);
+    InsertTestErgebnis(1, {1, 11, name, "1", 0, 95});
+    Intdat.AktMannschaftIndex = 0;
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    for (QLabel* l : {dlg.Labelmnameheim, dlg.SheetLabel(MatchSheet::Heim, MatchSheet::Name, 0)}) {
+        ASSERT_EQ(l->text().toStdString(), name);
+        EXPECT_GE(l->sizeHint().width(), QFontMetrics(l->font()).horizontalAdvance(QString::fromStdString(name)));
+    }
 }
 
 TEST_F(ReportsDialog, SelectionWithoutALineShowsNoMatch)
@@ -146,7 +162,9 @@ TEST_F(ReportsDialog, PrintDataOfAMatch)
               (std::vector<int>{3, 4, 5, 1, 2, 6, 2, 7, 3, 5, 4, 1, 6, 1, 3, 0}));
 
     // 100 * 2.55 is 254.99... in double precision: v = 1.
-    const struct { int grauwert; int32_t farbe; } grau[] = {{50, 0x808080}, {100, 0x010101}, {10, 0xE6E6E6}, {33, 0xABABAB}};
+    // Outside 10..100 (a leader's file may bring any value) each part is still one byte: 101 gives v = -2, 0xFE.
+    const struct { int grauwert; int32_t farbe; } grau[] = {
+        {50, 0x808080}, {100, 0x010101}, {10, 0xE6E6E6}, {33, 0xABABAB}, {0, 0xFFFFFF}, {101, 0xFEFEFE}};
     for (const auto& g : grau) {
         VereinDb.Exec("UPDATE Disznamen SET GrauwertGrafik = ? WHERE Nr = 1;", {SqlInt(g.grauwert)});
         EXPECT_EQ(GetDruckDaten(4).Grauwert, g.farbe) << g.grauwert;

@@ -95,6 +95,17 @@ const SheetCase kFaelle[] = {
      {{0, "1|A|1|95.3"}, {1, "2|B|2| 9.5"}, {2, "|||----------"}, {3, "||Mannschaft:|104.8"}, {5, "3|C|3|100.1"}},
      {{0, "4|D|4|100.0"}, {1, "5|E|5|99.9"}, {2, "|||----------"}, {3, "||Mannschaft:|199.9"}},
      "104.8", "199.9"},
+    {"tenths rank by tenths, not by whole rings",
+     [] {
+         VereinDb.Exec("UPDATE Disznamen SET Zehntelflag = 1 WHERE Nr = 1;");
+         InsertTestMannschaft(6, 1, "Heim", "Gast", 2, 1);
+         for (const TestShooter& s : {H(0, 1, "A", "1", 100, 1030), H(1, 2, "B", "2", 99, 1080), H(2, 3, "C", "3", 98, 1000)})
+             InsertTestErgebnis(6, s);
+         return 6;
+     },
+     {{0, "2|B|2|108.0"}, {1, "1|A|1|103.0"}, {2, "|||----------"}, {3, "||Mannschaft:|211.0"}, {5, "3|C|3|100.0"}},
+     {},
+     "211.0", ""},
     {"strength 15 in line-up order",
      [] {
          InsertTestMannschaft(3, 0, "Heim", "Gast", 15, 0);
@@ -169,21 +180,29 @@ TEST(ReportsSheet, TieKeepsBothShootersAndTheirSum)
 }
 
 // A result table whose columns hold text, as an older or foreign database may have it:
-// "95" must not rank above "100".
+// "95" must not rank above "100", in whole rings and in tenths.
 TEST(ReportsSheet, ResultsStoredAsTextRankByNumber)
 {
-    TestDatabases db;
-    VereinDb.Exec("DROP TABLE Ergebnisse;");
-    VereinDb.Exec("CREATE TABLE Ergebnisse (Tindex INTEGER, Heimflag INTEGER, Passnr TEXT, Sname TEXT, Streifennr TEXT, "
-                  "Ergsumme TEXT, Ergsumme_z TEXT, Sbtyp INTEGER, Ergnr INTEGER);");
-    InsertTestMannschaft(1, 0, "Heim", "Gast", 2, 1);
-    for (const char* r : {"95", "100", "99"})
-        VereinDb.Exec("INSERT INTO Ergebnisse VALUES (1, 1, '5', 'X', '1', ?, '0', 0, 0);", {SqlText(r)});
-    const MatchView v = LoadMatchView(1);
-    EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 0), "5|X|1| 100");
-    EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 1), "5|X|1|  99");
-    EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 3), "||Mannschaft:| 199");
-    EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 5), "5|X|1|  95");
+    for (const bool zehntel : {false, true}) {
+        std::filesystem::remove("Pelk32.db");
+        TestDatabases db;
+        VereinDb.Exec("DROP TABLE Ergebnisse;");
+        VereinDb.Exec("CREATE TABLE Ergebnisse (Tindex INTEGER, Heimflag INTEGER, Passnr TEXT, Sname TEXT, Streifennr TEXT, "
+                      "Ergsumme TEXT, Ergsumme_z TEXT, Sbtyp INTEGER, Ergnr INTEGER);");
+        VereinDb.Exec("UPDATE Disznamen SET Zehntelflag = ? WHERE Nr = 0;", {SqlInt(zehntel ? 1 : 0)});
+        InsertTestMannschaft(1, 0, "Heim", "Gast", 2, 1);
+        for (const char* r : {"95", "100", "99"})
+            VereinDb.Exec(zehntel ? "INSERT INTO Ergebnisse VALUES (1, 1, '5', 'X', '1', '0', ?, 0, 0);"
+                                  : "INSERT INTO Ergebnisse VALUES (1, 1, '5', 'X', '1', ?, '0', 0, 0);",
+                          {SqlText(r)});
+        const MatchView v = LoadMatchView(1);
+        const char* const soll[] = {zehntel ? "5|X|1|10.0" : "5|X|1| 100", zehntel ? "5|X|1| 9.9" : "5|X|1|  99",
+                                    zehntel ? "||Mannschaft:|19.9" : "||Mannschaft:| 199", zehntel ? "5|X|1| 9.5" : "5|X|1|  95"};
+        EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 0), soll[0]) << zehntel;
+        EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 1), soll[1]) << zehntel;
+        EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 3), soll[2]) << zehntel;
+        EXPECT_EQ(Zeile(v.sheet, MatchSheet::Heim, 5), soll[3]) << zehntel;
+    }
 }
 
 TEST(ReportsSheet, TitleSortNoteAndMatchList)
