@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -31,10 +30,15 @@ QString ShowFileDialog(const FileDialogRequest& r)
     QWidget* parent = QApplication::activeWindow();
     if (r.kind == FileDialogRequest::Open)
         return QFileDialog::getOpenFileName(parent, r.title, r.directory, qtFilter(r.filter));
-    QString start = r.directory.isEmpty() ? r.fileName : r.directory + "/" + r.fileName;
-    QString path = QFileDialog::getSaveFileName(parent, r.title, start, qtFilter(r.filter));
-    if (!path.isEmpty() && !r.defaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += "." + r.defaultExt;
-    return path;
+    // The default extension is added by the dialog itself, so that the overwrite question
+    // also covers a name typed without it.
+    QFileDialog d(parent, r.title, r.directory, qtFilter(r.filter));
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    if (!r.defaultExt.isEmpty()) d.setDefaultSuffix(r.defaultExt);
+    if (!r.fileName.isEmpty()) d.selectFile(r.fileName);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+    return d.selectedFiles().first();
 }
 
 QColor ShowColorDialog(const QColor& initial)
