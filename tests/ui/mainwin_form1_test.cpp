@@ -524,11 +524,12 @@ TEST_F(MainWinForm1, NamesDialogRenewsCaptionAndMemo)
         auto* dlg = static_cast<TPelkDiszBezDlg*>(d);
         dlg->EditGauname->setText(QString::fromUtf8("Gau Nord"));
         dlg->EditSaison->setText("2026/2027");
+        dlg->EditVereinsname->setText(QString::fromUtf8("SV Tell Großdorf"));
     });
     Form1->MenuBezeichnungen->trigger();
     EXPECT_EQ(closer.Geschlossen(), PelkDiszBezDlg);
-    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Nord, Mein Schützenverein, Saison 2026/2027"));
-    EXPECT_EQ(Form1->Memo1->text(), QString::fromUtf8("Rundenwettkampf Gau Nord\nMein Schützenverein\n2026/2027"));
+    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Nord, SV Tell Großdorf, Saison 2026/2027"));
+    EXPECT_EQ(Form1->Memo1->text(), QString::fromUtf8("Rundenwettkampf Gau Nord\nSV Tell Großdorf\n2026/2027"));
 }
 
 TEST_F(MainWinForm1, OtherMenuWindowsOpenModally)
