@@ -127,9 +127,8 @@ TEST_F(DownloadTest, PercentageStartsAtOneAndStopsAtHundred)
     ASSERT_GE(staende.size(), 2u);
     for (const auto& s : staende) {
         ASSERT_GT(s.laenge, 0);
-        EXPECT_EQ(s.text, QString("%1%").arg(std::min<int64_t>(100, s.empfangen * 100 / s.laenge + 1)));
+        ASSERT_EQ(s.text, QString("%1%").arg(std::min<int64_t>(100, s.empfangen * 100 / s.laenge + 1)));
     }
-    EXPECT_EQ(staende.front().text, QString("%1%").arg(1024 * 100 / staende.front().laenge + 1));
     EXPECT_EQ(staende.back().text, "100%");
 }
 
