@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <clocale>
@@ -130,7 +131,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         step(6);
         app.setApplicationName("Pelkora-Ligaprogramm");
         app.setApplicationDisplayName("Pelkora-Ligaprogramm");
-        app.setProperty("helpFile", ArbeitsPfad("PELKORA.CHM").ToQString());
+        app.setProperty("helpFile", QFile::decodeName(QByteArray::fromStdString(ArbeitsPfad("PELKORA.CHM").str())));
         step(7);
         CreateWindows();
         step(8);

@@ -21,6 +21,8 @@ namespace {
 constexpr int kMaxProben = 10;
 
 AnsiString tempDatei() { return ArbeitsPfad("tempdat.rid"); }
+// The same path for QFile: its bytes are those of the file system, not CP1252 text.
+QString tempDateiQ() { return QFile::decodeName(QByteArray::fromStdString(tempDatei().str())); }
 }
 
 TDazDownloadBoxDlg::TDazDownloadBoxDlg(QWidget* parent) : QDialog(parent)
@@ -91,7 +93,7 @@ void TDazDownloadBoxDlg::FormShow()
     ProgressBar1->setValue(0);
     LabelProzent->setText(QStringLiteral("0%"));
     stromFreigeben();
-    m_stream = std::make_unique<QFile>(tempDatei().ToQString());
+    m_stream = std::make_unique<QFile>(tempDateiQ());
     if (!m_stream->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_stream.reset();
         fehlgeschlagen();
@@ -123,7 +125,9 @@ void TDazDownloadBoxDlg::HttpCli1DocData(const QByteArray& stueck)
     const int64_t len = HttpCli1->ContentLength();
     const int64_t rcvd = HttpCli1->RcvdCount();
     if (len >= 1) {
-        LabelProzent->setText(AnsiString::Format("%d%%", static_cast<int>(std::min<int64_t>(100, rcvd * 100 / len))).ToQString());
+        // One more than the share received, so the start reads 1%; never past 100%.
+        LabelProzent->setText(
+            AnsiString::Format("%d%%", static_cast<int>(std::min<int64_t>(100, rcvd * 100 / len + 1))).ToQString());
         ProgressBar1->setValue(static_cast<int>(std::min<int64_t>(rcvd, ProgressBar1->maximum())));
     } else {
         // No length announced: the amount received so far.
@@ -164,7 +168,7 @@ void TDazDownloadBoxDlg::HttpCli1RequestDone(const HttpAntwort& a)
         return;
     }
     if (ImportWklDaten(tempDatei()) == 0) m_ergebnis = -1;
-    QFile::remove(tempDatei().ToQString());
+    QFile::remove(tempDateiQ());
     beenden(m_ergebnis);
 }
 
@@ -179,7 +183,7 @@ void TDazDownloadBoxDlg::fehlgeschlagen()
 {
     HttpCli1->Abort();
     stromFreigeben();
-    QFile::remove(tempDatei().ToQString());
+    QFile::remove(tempDateiQ());
     m_ergebnis = 2;
     ShowMessageBox("Download fehlgeschlagen !\n\nBesteht Verbindung zum Internet ?\nStimmt die URL-Adresse ?", "Fehler",
                    MB_OK | MB_ICONERROR);
@@ -191,7 +195,7 @@ void TDazDownloadBoxDlg::ButtonAbbrechenClick()
     HttpCli1->Abort();
     ProgressBar1->setValue(ProgressBar1->minimum());
     stromFreigeben();
-    QFile::remove(tempDatei().ToQString());
+    QFile::remove(tempDateiQ());
     beenden(2);
 }
 

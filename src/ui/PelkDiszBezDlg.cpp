@@ -78,6 +78,13 @@ TPelkDiszBezDlg::TPelkDiszBezDlg(QWidget* parent) : QDialog(parent)
     auto* gSaison = new QGroupBox("Saison", this);
     (new QVBoxLayout(gSaison))->addWidget(EditSaison);
 
+    // The club's own name: no other window edits it, yet every printout and report carries it.
+    EditVereinsname = new QLineEdit(this);
+    EditVereinsname->setObjectName("EditVereinsname");
+    EditVereinsname->setMaxLength(int(kfg::VereinsnameLen) - 1);
+    auto* gVerein = new QGroupBox("Vereinsname", this);
+    (new QVBoxLayout(gVerein))->addWidget(EditVereinsname);
+
     ButtonBeenden = new QPushButton("Beenden ESC", this);
     ButtonHilfe = new QPushButton("Hilfe F1", this);
     for (QPushButton* b : {ButtonNeu, ButtonEntfernen}) b->setAutoDefault(false);
@@ -85,6 +92,7 @@ TPelkDiszBezDlg::TPelkDiszBezDlg(QWidget* parent) : QDialog(parent)
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(gGau);
     rechts->addWidget(gSaison);
+    rechts->addWidget(gVerein);
     rechts->addStretch();
     auto* oben = new QHBoxLayout;
     oben->addWidget(gDisz, 1);
@@ -129,6 +137,7 @@ void TPelkDiszBezDlg::showEvent(QShowEvent* e)
     CenterOver(this, Form1);
     EditGauname->setText(cp1252::toQString(Konfigdaten.Gauname));
     EditSaison->setText(cp1252::toQString(Konfigdaten.Saisonname));
+    EditVereinsname->setText(cp1252::toQString(Konfigdaten.Vereinsname));
     LoadDisziplinListe();
     ListViewDisziplinen->setFocus();
     QDialog::showEvent(e);
@@ -157,6 +166,7 @@ void TPelkDiszBezDlg::SaveDisziplinen()
 {
     Konfigdaten.Gauname = cp1252::fromQString(EditGauname->text());
     Konfigdaten.Saisonname = cp1252::fromQString(EditSaison->text());
+    Konfigdaten.Vereinsname = cp1252::fromQString(EditVereinsname->text());
     static const char* const ins =
         "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
         "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "

@@ -24,6 +24,7 @@ public:
     QTableWidget* ListViewDisziplinen;
     QLineEdit* EditGauname;
     QLineEdit* EditSaison;
+    QLineEdit* EditVereinsname;
     QPushButton* ButtonNeu;
     QPushButton* ButtonEntfernen;
     QPushButton* ButtonBeenden;

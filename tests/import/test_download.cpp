@@ -111,6 +111,48 @@ TEST_F(DownloadTest, GoodFileIsProbedFetchedAndImported)
     EXPECT_TRUE(anfragen[1].startsWith("GET /gut/Bezirk.daz|"));
 }
 
+TEST_F(DownloadTest, PercentageStartsAtOneAndStopsAtHundred)
+{
+    struct Stand {
+        QString text;
+        int64_t empfangen, laenge;
+    };
+    std::vector<Stand> staende;
+    QObject::connect(dlg.HttpCli1, &HttpClient::DocData, &dlg, [&] {
+        staende.push_back({dlg.LabelProzent->text(), dlg.HttpCli1->RcvdCount(), dlg.HttpCli1->ContentLength()});
+    });
+    // 1024-byte pieces: the label moves step by step.
+    ASSERT_TRUE(laufen(server->Url("langsam", "Bezirk.daz")));
+    EXPECT_EQ(dlg.Ergebnis(), 0);
+    ASSERT_GE(staende.size(), 2u);
+    for (const auto& s : staende) {
+        ASSERT_GT(s.laenge, 0);
+        ASSERT_EQ(s.text, QString("%1%").arg(std::min<int64_t>(100, s.empfangen * 100 / s.laenge + 1)));
+    }
+    EXPECT_EQ(staende.back().text, "100%");
+}
+
+TEST_F(DownloadTest, WorkingDirectoryWithUmlautHoldsTheTemporaryFile)
+{
+    // Paths are bytes of the file system (UTF-8 here), not CP1252 text.
+    const std::string ordner = "Sch\xc3\xbctzenverein";
+    fs::create_directory(ordner);
+    const AnsiString vorher = Intdat.Arbeitsverzeichnis;
+    Intdat.Arbeitsverzeichnis = (fs::current_path() / ordner).string();
+    std::vector<bool> tempDa;
+    QObject::connect(dlg.HttpCli1, &HttpClient::DocData, &dlg,
+                     [&] { tempDa.push_back(fs::exists(fs::path(ordner) / "tempdat.rid")); });
+    const bool fertig = laufen(server->Url("gut", "Bezirk.daz"));
+    Intdat.Arbeitsverzeichnis = vorher;
+    ASSERT_TRUE(fertig);
+    EXPECT_EQ(dlg.Ergebnis(), 0);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+    ASSERT_FALSE(tempDa.empty());
+    EXPECT_TRUE(tempDa.front());
+    EXPECT_TRUE(fs::is_empty(ordner));
+}
+
 TEST_F(DownloadTest, FileWithoutAnnouncedLengthAndRefusedFile)
 {
     std::vector<QString> anzeigen;

@@ -1,5 +1,6 @@
 // Main window: states with and without leader data, import, removal, F4/F5, new line-up, windows it opens.
 #include "mainwin_helpers.h"
+#include "support/DownloadServer.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -338,6 +340,56 @@ TEST_F(MainWinForm1, SuccessfulImportShowsLeaderData)
     EXPECT_TRUE(KonfigGeschrieben());
 }
 
+// The main window's reaction to each result of the download dialog, against a local server.
+TEST_F(MainWinForm1, DownloadResultsAreReportedAsTheirKind)
+{
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) qunsetenv(v);
+    WriteFileBytes("gau.daz", Teilnehmerdatei());
+    WriteFileBytes("fremd.daz", std::string(4000, 'x'));
+    DownloadServer server(QDir::currentPath());
+    ASSERT_GT(server.Port(), 0);
+    CreateWindowsOfForm1();
+    ShowForm1();
+    auto laden = [&](const char* verhalten, const char* datei) {
+        boxes.Clear();
+        Konfigdaten.URLGaudaten = server.Url(verhalten, datei);
+        QTimer grenze;  // bound only: the dialog closes itself
+        grenze.setSingleShot(true);
+        QObject::connect(&grenze, &QTimer::timeout, [] { DazDownloadBoxDlg->ButtonAbbrechenClick(); });
+        grenze.start(15000);
+        Form1->MenuWklDownload->trigger();
+        EXPECT_TRUE(grenze.isActive()) << verhalten;
+    };
+
+    laden("fehlt", "gau.daz");  // failed: the dialog's own message, nothing from the main window
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Download fehlgeschlagen !\n\nBesteht Verbindung zum Internet ?\n"
+                                                      "Stimmt die URL-Adresse ?"});
+    EXPECT_FALSE(Form1->MenuWklEntfernen->isEnabled());
+    EXPECT_FALSE(KonfigGeschrieben());
+
+    laden("gut", "fremd.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Fehlerhafte Datei!");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Fehler");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(Form1->MenuWklEntfernen->isEnabled());
+    EXPECT_FALSE(KonfigGeschrieben());
+
+    laden("gut", "gau.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              "Download erfolgreich beendet !\n\rBeim Anlegen einer neuen Mannschaft kann nun auf die\naktuellen Daten "
+              "des Wettkampfleiters zugegriffen werden.\n\nDie Verbindung zum Internet kann jetzt getrennt werden.       ");
+    EXPECT_EQ(boxes.Shown()[0].caption, "Meldung");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONINFORMATION));
+    EXPECT_TRUE(Form1->MenuWklEntfernen->isEnabled());
+    EXPECT_TRUE(Form1->MenuMannschaftsleiter->isVisible());
+    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Süd, Saison 2026/2027"));
+    EXPECT_EQ(Form1->StatusText->text(), " Datenstand vom 12.10.2026");
+    EXPECT_TRUE(Form1->StatusBar2->isVisible());
+    EXPECT_TRUE(KonfigGeschrieben());
+}
+
 // ---- removal of the leader data ---------------------------------------------------------------
 
 TEST_F(MainWinForm1, RemovalCancelledKeepsLeaderData)
@@ -524,11 +576,12 @@ TEST_F(MainWinForm1, NamesDialogRenewsCaptionAndMemo)
         auto* dlg = static_cast<TPelkDiszBezDlg*>(d);
         dlg->EditGauname->setText(QString::fromUtf8("Gau Nord"));
         dlg->EditSaison->setText("2026/2027");
+        dlg->EditVereinsname->setText(QString::fromUtf8("SV Tell Großdorf"));
     });
     Form1->MenuBezeichnungen->trigger();
     EXPECT_EQ(closer.Geschlossen(), PelkDiszBezDlg);
-    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Nord, Mein Schützenverein, Saison 2026/2027"));
-    EXPECT_EQ(Form1->Memo1->text(), QString::fromUtf8("Rundenwettkampf Gau Nord\nMein Schützenverein\n2026/2027"));
+    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Nord, SV Tell Großdorf, Saison 2026/2027"));
+    EXPECT_EQ(Form1->Memo1->text(), QString::fromUtf8("Rundenwettkampf Gau Nord\nSV Tell Großdorf\n2026/2027"));
 }
 
 TEST_F(MainWinForm1, OtherMenuWindowsOpenModally)

@@ -382,13 +382,18 @@ TEST_F(MainWinDiszBezDlg, DisciplinesAreAddressedByTheirNrNotTheirRow)
     EXPECT_EQ(VereinDb.Query("SELECT Bezeichnung FROM Disznamen WHERE Nr = 2").Cell(0, 0), "Disziplin 2");
 }
 
-TEST_F(MainWinDiszBezDlg, EscStoresDistrictAndSeasonAndF1ShowsHelp)
+TEST_F(MainWinDiszBezDlg, EscStoresDistrictSeasonAndClubAndF1ShowsHelp)
 {
+    Konfigdaten.Vereinsname = Ansi("SV Grün-Weiß");
     Oeffnen();
     EXPECT_EQ(dlg->EditGauname->text(), "Testbezirk");
     EXPECT_EQ(dlg->EditSaison->text(), "2008/2009");
+    EXPECT_EQ(dlg->EditVereinsname->text(), QString::fromUtf8("SV Grün-Weiß"));
     EXPECT_EQ(dlg->EditGauname->maxLength(), 49);
     EXPECT_EQ(dlg->EditSaison->maxLength(), 29);
+    EXPECT_EQ(dlg->EditVereinsname->maxLength(), 53);
+    // The club's name has no other window: here it is entered.
+    dlg->EditVereinsname->setText(QString::fromUtf8("SG Tell Großdorf 1921"));
     Taste(dlg->EditGauname, Qt::Key_F1);
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0].second, "PelkGaunameSaisonDisz.html");
@@ -398,5 +403,6 @@ TEST_F(MainWinDiszBezDlg, EscStoresDistrictAndSeasonAndF1ShowsHelp)
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Konfigdaten.Gauname, Ansi("Bezirk Oberfranken-Süd"));
     EXPECT_EQ(Konfigdaten.Saisonname, "2026/2027");
+    EXPECT_EQ(Konfigdaten.Vereinsname, Ansi("SG Tell Großdorf 1921"));
 }
 }
