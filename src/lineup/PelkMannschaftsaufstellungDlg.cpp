@@ -64,7 +64,7 @@ bool NurZiffern(const QKeyEvent* k)
     const QString t = k->text();
     if (t.isEmpty()) return true;  // keys without a character (arrows, Tab, Del) are not filtered
     const QChar c = t.at(0);
-    return c.isDigit() || c == QChar('\r') || c == QChar('\n') || c == QChar('\b');
+    return (c >= QChar('0') && c <= QChar('9')) || c == QChar('\r') || c == QChar('\n') || c == QChar('\b');
 }
 
 void SetTextStill(QLineEdit* e, const QString& t)
@@ -790,7 +790,8 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
         }
         break;
     case QEvent::FocusOut: {
-        if (!IstFeldwechsel(e)) break;
+        // A field that a check of the field left hands the focus on from was never really entered.
+        if (!IstFeldwechsel(e) || m_pruefungLaeuft) break;
         // Checks that may show a message or move the focus run once the focus change is complete.
         // Left before the next field is entered, as the user moved.
         if (passnr || streifen) AktZeilenEdit = edit;
@@ -802,7 +803,10 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
         else if (watched == EditGastmannschaft) handler = [this] { EditGastmannschaftExit(); };
         if (handler)
             QTimer::singleShot(0, this, [this, handler] {
-                if (isVisible()) handler();
+                if (!isVisible()) return;
+                m_pruefungLaeuft = true;
+                handler();
+                m_pruefungLaeuft = false;
             });
         break;
     }

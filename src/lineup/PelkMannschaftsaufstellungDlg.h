@@ -125,8 +125,9 @@ private:
 
     QWidget* m_client = nullptr;
     bool m_wklModus = false;
-    int m_ladeDisziplin = 0;
-    QString m_vorgabeName;    // home team name the shown rows belong to  // discipline of the opened line-up, also when the list no longer has it
+    int m_ladeDisziplin = 0;  // discipline of the opened line-up, also when the list no longer has it
+    QString m_vorgabeName;    // home team name the shown rows belong to
+    bool m_pruefungLaeuft = false;  // a check of a field left is running
 };
 
 extern TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg;

@@ -118,7 +118,7 @@ TEST_F(LineupDialogs, UserTypesAKnownPassNumberAndADuplicateLane)
     ASSERT_TRUE(dlg->isActiveWindow());
     QLineEdit* pass = dlg->HeimPassnrEdit[1];
     Fokus(pass);
-    Tippen(pass, "10a01");  // the letter is refused
+    Tippen(pass, "10a٣ 01");  // letter, other digit and blank are refused
     EXPECT_EQ(pass->text(), "1001");
     Taste(pass, Qt::Key_Tab);
     ASSERT_TRUE(WarteBis([&] { return dlg->HeimScheibennrEdit[1]->hasFocus(); }));
@@ -531,4 +531,18 @@ TEST(LineupWindows, CreatedAtStartAndResetAtTheEnd)
     EXPECT_EQ(PelkMannschaftsaufstellungDlg, nullptr);
     EXPECT_EQ(PelkMannschaftenDlg, nullptr);
     EXPECT_EQ(PelkSchuetzenAnzeigenDlg, nullptr);
+}
+
+TEST_F(LineupDialogs, ClickingFromOnePassNumberIntoAnotherChecksOnlyTheFieldLeft)
+{
+    Oeffnen(-2);
+    dlg->GastPassnrEdit[0]->setText("2001");
+    Fokus(dlg->HeimPassnrEdit[1]);
+    Tippen(dlg->HeimPassnrEdit[1], "1001");
+    Fokus(dlg->GastPassnrEdit[0]);
+    ASSERT_TRUE(WarteBis([&] { return dlg->HeimNameEdit[1]->text() == "Meier, Hans"; }));
+    Verarbeiten();
+    // The look-up took the focus to the lane of the row left; the field clicked was never entered.
+    EXPECT_TRUE(dlg->HeimScheibennrEdit[1]->hasFocus());
+    EXPECT_EQ(dlg->GastNameEdit[0]->text(), "");
 }
