@@ -104,6 +104,7 @@ private:
     void SetGridTeam(bool heim, const AufstellungTeam& team);
     AnsiString Klasse() const;
     int MatchPos() const;
+    int GewaehltePaarung() const;  // selected line of the pairing list, -1 with none
 
     void ComboBoxDiszChange();
     void ComboBoxKlasseChange();

@@ -546,3 +546,59 @@ TEST_F(LineupDialogs, ClickingFromOnePassNumberIntoAnotherChecksOnlyTheFieldLeft
     EXPECT_TRUE(dlg->HeimScheibennrEdit[1]->hasFocus());
     EXPECT_EQ(dlg->GastNameEdit[0]->text(), "");
 }
+
+TEST_F(LineupDialogs, StoredLineUpTakesAnotherDisciplineUnderItsOwnIndex)
+{
+    // Discipline 8 is no longer in the club's list: the line-up still opens, by hand, and saves under it.
+    InsertTestMannschaft(3, 8, "Alt Heim", "Alt Gast");
+    InsertTestErgebnis(3, {0, 2001, "Schmid, Lisa", "6", 1});
+    Oeffnen(3);
+    EXPECT_FALSE(dlg->WklModus());
+    EXPECT_EQ(dlg->ComboBoxDisz->currentIndex(), -1);
+    EXPECT_EQ(dlg->GastNameEdit[1]->text(), "Schmid, Lisa");
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    EXPECT_EQ(VereinDb.Query("SELECT Diszindex FROM Mannschaft WHERE Tindex = 3;").Int(0, 0), 8);
+
+    // Choosing a discipline starts over as a new line-up of it; saving replaces the stored one.
+    Oeffnen(3);
+    dlg->ComboBoxDisz->setCurrentIndex(0);
+    emit dlg->ComboBoxDisz->activated(0);
+    EXPECT_TRUE(dlg->WklModus());
+    EXPECT_EQ(dlg->EditHeimmannschaft->text(), "SSV Moor II");
+    EXPECT_EQ(dlg->GastNameEdit[1]->text(), "");
+    dlg->HeimPassnrEdit[0]->setText("1001");
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    const SqlTable m = VereinDb.Query("SELECT Tindex, Diszindex, Mschnameheim, Vrnrheim FROM Mannschaft;");
+    ASSERT_EQ(m.RowCount(), 1);
+    EXPECT_EQ(m.Int(0, 0), 3);
+    EXPECT_EQ(m.Int(0, 1), 0);
+    EXPECT_EQ(m.Cell(0, 2), "SSV Moor II");
+    EXPECT_EQ(m.Int(0, 3), lineupdata::kMoor);
+    EXPECT_EQ(VereinDb.Query("SELECT Passnr FROM Ergebnisse WHERE Tindex = 3 AND Heimflag = 1 AND Ergnr = 0;").Int(0, 0), 1001);
+}
+
+TEST_F(LineupDialogs, TabbingIntoAPairingListWithoutSelectionKeepsTheRows)
+{
+    // The stored pairing position no longer exists: no line is selected.
+    InsertTestMannschaft(0, 0, "Alt Heim", "Alt Gast", 4, 0, 0);
+    VereinDb.Exec("UPDATE Mannschaft SET Paarindex = 7;");
+    InsertTestErgebnis(0, {1, 1001, "Meier, Hans", "1", 0, 90, 900});
+    Oeffnen(0);
+    ASSERT_TRUE(dlg->WklModus());
+    ASSERT_EQ(dlg->ListBoxPaarungen->count(), 3);
+    ASSERT_EQ(dlg->ListBoxPaarungen->currentRow(), -1);
+    dlg->ListBoxPaarungen->setFocus(Qt::TabFocusReason);
+    Verarbeiten();
+    EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
+    EXPECT_EQ(dlg->EditHeimmannschaft->text(), "Alt Heim");
+    // Saved without a pairing line: position -1 and the club numbers of the first pairing.
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    const SqlTable m = VereinDb.Query("SELECT Paarindex, Vrnrheim, Mschnameheim FROM Mannschaft;");
+    EXPECT_EQ(m.Int(0, 0), -1);
+    EXPECT_EQ(m.Int(0, 1), lineupdata::kMoor);
+    EXPECT_EQ(m.Cell(0, 2), "Alt Heim");
+    EXPECT_EQ(VereinDb.Query("SELECT Ergsumme FROM Ergebnisse WHERE Sname = 'Meier, Hans';").Int(0, 0), 90);
+}
