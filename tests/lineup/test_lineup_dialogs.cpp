@@ -180,6 +180,14 @@ TEST_F(LineupDialogs, NewLineUpByHandAndWithLeaderData)
     EXPECT_FALSE(dlg->SchtzenanzeigenF51->isVisible());
     EXPECT_EQ(dlg->HeimPassnrEdit[2]->text(), "55");
     EXPECT_EQ(dlg->HeimNameEdit[2]->text(), "Vorgabe");
+    // The match number by hand takes digits only; the team strength as well.
+    Fokus(dlg->ComboBoxWettkampfnr);
+    Tippen(dlg->ComboBoxWettkampfnr, "3a");
+    EXPECT_EQ(dlg->ComboBoxWettkampfnr->currentText(), "3");
+    dlg->EditMschstaerke->clear();
+    Fokus(dlg->EditMschstaerke);
+    Tippen(dlg->EditMschstaerke, "x1");
+    EXPECT_EQ(dlg->EditMschstaerke->text(), "1");
     // Team strength 4 of the discipline: the fifth row stands 5 pixels apart.
     EXPECT_EQ(dlg->HeimPassnrEdit[4]->y() - dlg->HeimPassnrEdit[3]->y(), 24);
     EXPECT_EQ(dlg->GastScheibennrEdit[5]->y() - dlg->GastScheibennrEdit[4]->y(), 19);
