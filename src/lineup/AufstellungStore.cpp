@@ -3,6 +3,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Ligadaten.h"
+#include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,9 +49,12 @@ bool SaveAufstellungZeilen(bool neu, int Tindex, const Aufstellung& a)
                 continue;
             }
             SqlTable vorhanden;
-            if (!VereinDb.TryQuery("SELECT Ergnr FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;",
-                                   {SqlInt(Tindex), SqlInt(heimflag), SqlInt(r)}, vorhanden))
+            const char* const suche = "SELECT Ergnr FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;";
+            if (!VereinDb.TryQuery(suche, {SqlInt(Tindex), SqlInt(heimflag), SqlInt(r)}, vorhanden)) {
+                // The save stops here and rolls back: the user must learn why.
+                ShowSqlError(suche, VereinDb.LastError());
                 return false;
+            }
             bool ok = true;
             if (vorhanden.Empty()) {
                 if (z.Belegt()) ok = InsertErgebnis(Tindex, heimflag, z, sbtyp, r);

@@ -64,7 +64,7 @@ bool NurZiffern(const QKeyEvent* k)
     const QString t = k->text();
     if (t.isEmpty()) return true;  // keys without a character (arrows, Tab, Del) are not filtered
     const QChar c = t.at(0);
-    return c.isDigit() || c == QChar('\r') || c == QChar('\n') || c == QChar('\b');
+    return (c >= QChar('0') && c <= QChar('9')) || c == QChar('\r') || c == QChar('\n') || c == QChar('\b');
 }
 
 void SetTextStill(QLineEdit* e, const QString& t)
@@ -175,8 +175,11 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     connect(ComboBoxWettkampfnr, &QComboBox::activated, this, [this] {
         if (m_wklModus) ComboBoxWettkampfnrChange();
     });
-    // Filled only with signals blocked, so a change of the current line is the user's.
-    connect(ListBoxPaarungen, &QListWidget::currentRowChanged, this, [this] { ListBoxPaarungenClick(); });
+    // Filled and selected only with signals blocked, so a new selection is the user's. Not the current
+    // line: the list moves that by itself when it is tabbed into without a selection.
+    connect(ListBoxPaarungen, &QListWidget::itemSelectionChanged, this, [this] {
+        if (GewaehltePaarung() >= 0) ListBoxPaarungenClick();
+    });
 
     // Every field reports its focus: the one the user entered last decides where the picker's shooter goes.
     for (QWidget* w : m_client->findChildren<QWidget*>()) w->installEventFilter(this);
@@ -427,6 +430,12 @@ AnsiString TPelkMannschaftsaufstellungDlg::Klasse() const { return A(ComboBoxKla
 
 int TPelkMannschaftsaufstellungDlg::MatchPos() const { return ComboBoxWettkampfnr->currentIndex(); }
 
+int TPelkMannschaftsaufstellungDlg::GewaehltePaarung() const
+{
+    const auto sel = ListBoxPaarungen->selectedItems();
+    return sel.isEmpty() ? -1 : ListBoxPaarungen->row(sel.front());
+}
+
 void TPelkMannschaftsaufstellungDlg::FillKlassen(int disc, int klassenPos, bool negativAufErste)
 {
     const QSignalBlocker b(ComboBoxKlasse);
@@ -488,7 +497,7 @@ void TPelkMannschaftsaufstellungDlg::TakeMatch(int disc, int paarLine)
     GetTermin(disc, cls, MatchPos());
     LoadPaarungen(disc, cls, MatchPos());
     SelectPaarung(paarLine);
-    SetPaarung(disc, cls, MatchPos(), ListBoxPaarungen->currentRow());
+    SetPaarung(disc, cls, MatchPos(), GewaehltePaarung());
 }
 
 void TPelkMannschaftsaufstellungDlg::SetPaarung(int disc, const AnsiString& cls, int match, int pairing)
@@ -546,7 +555,7 @@ void TPelkMannschaftsaufstellungDlg::ComboBoxWettkampfnrChange()
 void TPelkMannschaftsaufstellungDlg::ListBoxPaarungenClick()
 {
     const int disc = GewaehlteDisziplin();
-    SetPaarung(disc, Klasse(), MatchPos(), ListBoxPaarungen->currentRow());
+    SetPaarung(disc, Klasse(), MatchPos(), GewaehltePaarung());
     LoadMschvorgabe(disc);
 }
 
@@ -702,7 +711,7 @@ Aufstellung TPelkMannschaftsaufstellungDlg::Aktuell() const
     a.Dgindex = m_wklModus ? ComboBoxWettkampfnr->currentIndex() : -1;
     a.Dgnr = A(ComboBoxWettkampfnr->currentText());
     a.Dgtermin = A(EditWettkampfdatum->text());
-    a.Paarindex = m_wklModus ? ListBoxPaarungen->currentRow() : -1;
+    a.Paarindex = m_wklModus ? GewaehltePaarung() : -1;
     a.Paarung = PaarungFuerSpeichern(Paarungen, a.Paarindex);
     a.Sortflag = RadioButton1->isChecked() ? 1 : 0;
     a.Mschstaerke = A(EditMschstaerke->text());
@@ -790,7 +799,8 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
         }
         break;
     case QEvent::FocusOut: {
-        if (!IstFeldwechsel(e)) break;
+        // A field that a check of the field left hands the focus on from was never really entered.
+        if (!IstFeldwechsel(e) || m_pruefungLaeuft) break;
         // Checks that may show a message or move the focus run once the focus change is complete.
         // Left before the next field is entered, as the user moved.
         if (passnr || streifen) AktZeilenEdit = edit;
@@ -802,7 +812,10 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
         else if (watched == EditGastmannschaft) handler = [this] { EditGastmannschaftExit(); };
         if (handler)
             QTimer::singleShot(0, this, [this, handler] {
-                if (isVisible()) handler();
+                if (!isVisible()) return;
+                m_pruefungLaeuft = true;
+                handler();
+                m_pruefungLaeuft = false;
             });
         break;
     }

@@ -104,6 +104,7 @@ private:
     void SetGridTeam(bool heim, const AufstellungTeam& team);
     AnsiString Klasse() const;
     int MatchPos() const;
+    int GewaehltePaarung() const;  // selected line of the pairing list, -1 with none
 
     void ComboBoxDiszChange();
     void ComboBoxKlasseChange();
@@ -125,8 +126,9 @@ private:
 
     QWidget* m_client = nullptr;
     bool m_wklModus = false;
-    int m_ladeDisziplin = 0;
-    QString m_vorgabeName;    // home team name the shown rows belong to  // discipline of the opened line-up, also when the list no longer has it
+    int m_ladeDisziplin = 0;  // discipline of the opened line-up, also when the list no longer has it
+    QString m_vorgabeName;    // home team name the shown rows belong to
+    bool m_pruefungLaeuft = false;  // a check of a field left is running
 };
 
 extern TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg;

@@ -118,7 +118,7 @@ TEST_F(LineupDialogs, UserTypesAKnownPassNumberAndADuplicateLane)
     ASSERT_TRUE(dlg->isActiveWindow());
     QLineEdit* pass = dlg->HeimPassnrEdit[1];
     Fokus(pass);
-    Tippen(pass, "10a01");  // the letter is refused
+    Tippen(pass, "10a٣ 01");  // letter, other digit and blank are refused
     EXPECT_EQ(pass->text(), "1001");
     Taste(pass, Qt::Key_Tab);
     ASSERT_TRUE(WarteBis([&] { return dlg->HeimScheibennrEdit[1]->hasFocus(); }));
@@ -180,6 +180,14 @@ TEST_F(LineupDialogs, NewLineUpByHandAndWithLeaderData)
     EXPECT_FALSE(dlg->SchtzenanzeigenF51->isVisible());
     EXPECT_EQ(dlg->HeimPassnrEdit[2]->text(), "55");
     EXPECT_EQ(dlg->HeimNameEdit[2]->text(), "Vorgabe");
+    // The match number by hand takes digits only; the team strength as well.
+    Fokus(dlg->ComboBoxWettkampfnr);
+    Tippen(dlg->ComboBoxWettkampfnr, "3a");
+    EXPECT_EQ(dlg->ComboBoxWettkampfnr->currentText(), "3");
+    dlg->EditMschstaerke->clear();
+    Fokus(dlg->EditMschstaerke);
+    Tippen(dlg->EditMschstaerke, "x1");
+    EXPECT_EQ(dlg->EditMschstaerke->text(), "1");
     // Team strength 4 of the discipline: the fifth row stands 5 pixels apart.
     EXPECT_EQ(dlg->HeimPassnrEdit[4]->y() - dlg->HeimPassnrEdit[3]->y(), 24);
     EXPECT_EQ(dlg->GastScheibennrEdit[5]->y() - dlg->GastScheibennrEdit[4]->y(), 19);
@@ -531,4 +539,74 @@ TEST(LineupWindows, CreatedAtStartAndResetAtTheEnd)
     EXPECT_EQ(PelkMannschaftsaufstellungDlg, nullptr);
     EXPECT_EQ(PelkMannschaftenDlg, nullptr);
     EXPECT_EQ(PelkSchuetzenAnzeigenDlg, nullptr);
+}
+
+TEST_F(LineupDialogs, ClickingFromOnePassNumberIntoAnotherChecksOnlyTheFieldLeft)
+{
+    Oeffnen(-2);
+    dlg->GastPassnrEdit[0]->setText("2001");
+    Fokus(dlg->HeimPassnrEdit[1]);
+    Tippen(dlg->HeimPassnrEdit[1], "1001");
+    Fokus(dlg->GastPassnrEdit[0]);
+    ASSERT_TRUE(WarteBis([&] { return dlg->HeimNameEdit[1]->text() == "Meier, Hans"; }));
+    Verarbeiten();
+    // The look-up took the focus to the lane of the row left; the field clicked was never entered.
+    EXPECT_TRUE(dlg->HeimScheibennrEdit[1]->hasFocus());
+    EXPECT_EQ(dlg->GastNameEdit[0]->text(), "");
+}
+
+TEST_F(LineupDialogs, StoredLineUpTakesAnotherDisciplineUnderItsOwnIndex)
+{
+    // Discipline 8 is no longer in the club's list: the line-up still opens, by hand, and saves under it.
+    InsertTestMannschaft(3, 8, "Alt Heim", "Alt Gast");
+    InsertTestErgebnis(3, {0, 2001, "Schmid, Lisa", "6", 1});
+    Oeffnen(3);
+    EXPECT_FALSE(dlg->WklModus());
+    EXPECT_EQ(dlg->ComboBoxDisz->currentIndex(), -1);
+    EXPECT_EQ(dlg->GastNameEdit[1]->text(), "Schmid, Lisa");
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    EXPECT_EQ(VereinDb.Query("SELECT Diszindex FROM Mannschaft WHERE Tindex = 3;").Int(0, 0), 8);
+
+    // Choosing a discipline starts over as a new line-up of it; saving replaces the stored one.
+    Oeffnen(3);
+    dlg->ComboBoxDisz->setCurrentIndex(0);
+    emit dlg->ComboBoxDisz->activated(0);
+    EXPECT_TRUE(dlg->WklModus());
+    EXPECT_EQ(dlg->EditHeimmannschaft->text(), "SSV Moor II");
+    EXPECT_EQ(dlg->GastNameEdit[1]->text(), "");
+    dlg->HeimPassnrEdit[0]->setText("1001");
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    const SqlTable m = VereinDb.Query("SELECT Tindex, Diszindex, Mschnameheim, Vrnrheim FROM Mannschaft;");
+    ASSERT_EQ(m.RowCount(), 1);
+    EXPECT_EQ(m.Int(0, 0), 3);
+    EXPECT_EQ(m.Int(0, 1), 0);
+    EXPECT_EQ(m.Cell(0, 2), "SSV Moor II");
+    EXPECT_EQ(m.Int(0, 3), lineupdata::kMoor);
+    EXPECT_EQ(VereinDb.Query("SELECT Passnr FROM Ergebnisse WHERE Tindex = 3 AND Heimflag = 1 AND Ergnr = 0;").Int(0, 0), 1001);
+}
+
+TEST_F(LineupDialogs, TabbingIntoAPairingListWithoutSelectionKeepsTheRows)
+{
+    // The stored pairing position no longer exists: no line is selected.
+    InsertTestMannschaft(0, 0, "Alt Heim", "Alt Gast", 4, 0, 0);
+    VereinDb.Exec("UPDATE Mannschaft SET Paarindex = 7;");
+    InsertTestErgebnis(0, {1, 1001, "Meier, Hans", "1", 0, 90, 900});
+    Oeffnen(0);
+    ASSERT_TRUE(dlg->WklModus());
+    ASSERT_EQ(dlg->ListBoxPaarungen->count(), 3);
+    ASSERT_EQ(dlg->ListBoxPaarungen->currentRow(), -1);
+    dlg->ListBoxPaarungen->setFocus(Qt::TabFocusReason);
+    Verarbeiten();
+    EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
+    EXPECT_EQ(dlg->EditHeimmannschaft->text(), "Alt Heim");
+    // Saved without a pairing line: position -1 and the club numbers of the first pairing.
+    dlg->SpeichernF21Click();
+    ASSERT_FALSE(dlg->isVisible());
+    const SqlTable m = VereinDb.Query("SELECT Paarindex, Vrnrheim, Mschnameheim FROM Mannschaft;");
+    EXPECT_EQ(m.Int(0, 0), -1);
+    EXPECT_EQ(m.Int(0, 1), lineupdata::kMoor);
+    EXPECT_EQ(m.Cell(0, 2), "Alt Heim");
+    EXPECT_EQ(VereinDb.Query("SELECT Ergsumme FROM Ergebnisse WHERE Sname = 'Meier, Hans';").Int(0, 0), 90);
 }

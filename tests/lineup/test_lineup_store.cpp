@@ -350,6 +350,15 @@ TEST_F(LineupStore, FailedSaveRollsBackAsAWhole)
     EXPECT_EQ(VereinDb.Query("SELECT Mschnameheim FROM Mannschaft;").Cell(0, 0), "Alt Heim");
     EXPECT_EQ(ErgebnisZeilen(t).at({1, 0}).name, "Alt");
     EXPECT_EQ(ErgebnisZeilen(t).size(), 1u);
+
+    // A failing look-up of the existing rows is reported as well, not only failing writes.
+    VereinDb.ExecQuiet("ALTER TABLE Ergebnisse RENAME COLUMN Ergnr TO Ergnr_alt;");
+    boxes.Clear();
+    EXPECT_EQ(SaveMannschaftsaufstellung(a, t).ergebnis, SpeicherErgebnis::DbFehler);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Fehler");
+    EXPECT_TRUE(KeineOffeneTransaktion());
+    EXPECT_EQ(VereinDb.Query("SELECT Mschnameheim FROM Mannschaft;").Cell(0, 0), "Alt Heim");
 }
 
 TEST_F(LineupStore, DeletingOneLineUpRemovesExactlyItsRows)
