@@ -264,6 +264,8 @@ void TPelkMannschaftsaufstellungDlg::ShowMannschaftsaufstellung(int tindex)
 void TPelkMannschaftsaufstellungDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    // The line-up sheet is printed by the print functions; until they exist the command is off.
+    DruckenF81->setEnabled(static_cast<bool>(g_druckHandler));
     if (!e->spontaneous()) FormShow();
 }
 
