@@ -177,6 +177,8 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
     SetFeldFarbe(feld, PruefFarbe());
     ZeichneBereich(feld, RadioIndex());
     if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(feld);
+    // Over the entry window, which stays on top.
+    if (!dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) dlg->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (ExecModal(*dlg) == QDialog::Accepted) {
         Ringwert = AnsiString::FromQString(dlg->EditRingwert->text());
         RingEdits[static_cast<std::size_t>(feld)]->setText(Ringwert.ToQString());

@@ -288,6 +288,7 @@ TEST_F(DisagErfassung, ACorrectionRequestStoresAndSendsBackTheCorrectedValue)
         text = PelkRingEditDlg->Label1->text().toStdString();
         wert = PelkRingEditDlg->EditRingwert->text().toStdString();
         rot = ErgRingeDlg->FeldFarbe(2) == TErgRingeDlg::PruefFarbe();
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         PelkRingEditDlg->EditRingwert->setText("9.9");
         return int(QDialog::Accepted);
     });
