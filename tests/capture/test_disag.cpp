@@ -171,7 +171,58 @@ TEST_F(DisagErfassung, TheDisciplineSetsTheMachine)
         ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
         EXPECT_EQ(maschine.Commands().back(), f.erwartet);
     }
+    // The target-printing box goes to the machine at once.
+    ErgRingeDlg->CheckBoxDrucker->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }, 5s));
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(DisagErfassung, TheDeleteQuestionClosesThePortAndItOpensAgain)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    bool offenBeiFrage = true;
+    SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        offenBeiFrage = ErgRingeDlg->Rm3WinCom1.Connected();
+        return int(IDCANCEL);
+    });
+    std::size_t vorher = maschine.Commands().size();
+    ErgRingeDlg->ButtonErgLoeschenClick();
+    EXPECT_FALSE(offenBeiFrage);
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    // Reopened: the machine takes the settings again before it sends.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
+    SetMessageBoxHandler([&](const MessageBoxRequest&) { return int(IDOK); });
+    vorher = maschine.Commands().size();
+    ErgRingeDlg->ButtonErgLoeschenClick();
+    EXPECT_FALSE(SchussZeile(0).has_value());
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    // The next shot starts the lane again.
+    ASSERT_TRUE(SendeSchuss("SCH=2;8.0;300.0;0.0;0", 0));
+}
+
+TEST_F(DisagErfassung, TheSeriesPictureStartsANewSeriesEmpty)
+{
+    Disziplin(0, 2, 0, 0, 0, 1, 1);
+    InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+    InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+    for (int i = 0; i < 10; ++i) Schuss(5, "12", i, 9, 90, 50, 50);
+    Schuss(5, "12", 12, 8, 80, 60, 60);
+    ZeigenUndEinstellen();
+    ErgRingeDlg->RingEdits[10]->setFocus();
+    Ereignisse();
+    ASSERT_EQ(ErgRingeDlg->SchussIndex, 10);
+    ASSERT_EQ(ErgScheibeDlg->Schussliste[12].Ringwert_z, 80);
+    ASSERT_TRUE(SendeSchuss("SCH=1;10.0;20.0;90.0;0", 10));
+    // The stored shot 12 stays in the lane but leaves the picture of the new series.
+    EXPECT_EQ(ErgScheibeDlg->Schussliste[12].Ringwert_z, 0);
+    EXPECT_EQ(ErgScheibeDlg->Schussliste[10].Ringwert_z, 100);
+    EXPECT_EQ(ErgScheibeDlg->GezeichnetVon, 10);
+    EXPECT_EQ(ErgScheibeDlg->GezeichnetBis, 20);
+    EXPECT_TRUE(SchussZeile(12).has_value());
 }
 
 TEST_F(DisagErfassung, ShotLinesFillTheLaneAndAnEleventhOnlyBeeps)
