@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,7 @@ bool IstDisagSchuss(const AnsiString& data) { return data.str().rfind("SCH=", 0)
 
 bool DisagTrefferlage(float teiler, float winkelGrad, int32_t& x, int32_t& y)
 {
-    const float a = winkelGrad * static_cast<float>(M_PI / 180.0);
+    const float a = winkelGrad * (std::numbers::pi_v<float> / 180.0f);
     const float fx = std::sin(a) * teiler, fy = -std::cos(a) * teiler;
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
     x = static_cast<int32_t>(std::trunc(fx));
