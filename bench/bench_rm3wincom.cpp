@@ -2,7 +2,7 @@
 // on the main thread, and the CPU the open, idle port costs.
 //   bench_rm3wincom [lines=1000] [idle seconds=10]
 #include "drivers/Rm3WinCom.h"
-#include "support/DisagSimulator.h"
+#include "BenchLine.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,7 +16,8 @@
 #include <vector>
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Percentile;
 
 double CpuSeconds()
 {
@@ -25,12 +26,6 @@ double CpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-double Percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5));
-    return v[i];
-}
 }
 
 int main(int argc, char** argv)
@@ -62,18 +57,8 @@ int main(int argc, char** argv)
     std::vector<double> ms;
     int lost = 0;
     for (int i = 0; i < lines; ++i) {
-        const std::string line = DisagSimulator::LineBytes(
-            "SCH=" + std::to_string(i % 10 + 1) + ";9.8;123.4;90.0;x");
-        sim.Line.Write(line.substr(0, line.size() - 1));
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
         const int before = events;
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-        guard.start(1000);
-        const auto sent = Clock::now();
-        sim.Line.Write("\r");
-        loop.exec();
+        const auto sent = bench::SendLineTimed(sim, loop, "SCH=" + std::to_string(i % 10 + 1) + ";9.8;123.4;90.0;x");
         if (events == before) {
             ++lost;
             continue;

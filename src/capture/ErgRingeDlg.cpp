@@ -6,8 +6,12 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "DisagSchuss.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "platform/Services.h"
+#include "platform/Wartezeit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -84,10 +88,6 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     addAction(HilfeF11);
     addAction(Info);
     addAction(ResetF10);
-    // The machine commands wait for the machine capture.
-    Awm->setEnabled(false);
-    Info->setEnabled(false);
-    ResetF10->setEnabled(false);
     connect(BeendenESC1, &QAction::triggered, this, [this] { BeendenESC1Click(); });
     connect(Info, &QAction::triggered, this, [this] { InfoClick(); });
     connect(ResetF10, &QAction::triggered, this, [this] { ResetF10Click(); });
@@ -198,6 +198,34 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
 
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    // The DISAG machine as placed on the window: tenths and Teiler in tenths, no Teiler mark.
+    Rm3WinCom1.GetInitString()->SetRingauswertung(raZR);
+    Rm3WinCom1.GetInitString()->SetTeilerauswertung(taZT);
+    Rm3WinCom1.GetInitString()->SetTeilermarkierung(false);
+    // Every record and correction goes through the queue, so that none lands while a box is open.
+    Rm3WinCom1.OnData = [this](TCustomComPort*, const AnsiString& data) {
+        MaschinenDatensatz d;
+        d.art = MaschinenDatensatz::Daten;
+        d.text = data;
+        MaschinenWarteschlange.Push(std::move(d));
+    };
+    Rm3WinCom1.OnEditAsync = [this](TCustomComPort*, int schussnr, const AnsiString& ringwert, TRm3WinCom::TEditAnswer antwort) {
+        MaschinenDatensatz d;
+        d.art = MaschinenDatensatz::Korrektur;
+        d.schussnr = schussnr;
+        d.text = ringwert;
+        d.antwort = std::move(antwort);
+        MaschinenWarteschlange.Push(std::move(d));
+    };
+    Rm3WinCom1.OnError = [this](TCustomComPort*, int code) {
+        if (DisagInfoAktiv == 1) return;
+        MaschinenDatensatz d;
+        d.art = MaschinenDatensatz::Fehler;
+        d.fehlercode = code;
+        MaschinenWarteschlange.Push(std::move(d));
+    };
+    MaschinenWarteschlange.SetHandler([this](const MaschinenDatensatz& d) { MaschinenDatensatzBehandeln(d); });
 }
 
 void TErgRingeDlg::CreateRingEdits()
@@ -400,9 +428,10 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
     Streifennr = s;
 }
 
-void TErgRingeDlg::SetMaschineneinstellungen(int32_t)
+void TErgRingeDlg::SetMaschineneinstellungen(int32_t diszNr)
 {
-    // The machine components take the discipline's settings once the machine capture exists.
+    // The RIKA SAG 1 and the SAM 4000 have no components yet: their settings wait for them.
+    if (Konfigdaten.MaschTyp < 1) SetRm3WinEinstellungen(diszNr);
 }
 
 std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s)
@@ -495,11 +524,21 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     Intdat.AktStreifenIndex = std::clamp(Intdat.AktStreifenIndex, 0, std::max(ComboBoxStreifennr->count() - 1, 0));
     WaehleStreifen(Intdat.AktStreifenIndex);
     LadeStreifen();
+    // The machine commands work for the DISAG family; the other machines have no component yet.
+    const bool disag = Konfigdaten.MaschTyp < 1;
+    Awm->setEnabled(disag);
+    Info->setEnabled(disag);
+    ResetF10->setEnabled(disag);
+    if (disag) {
+        DisagInfoAktiv = 0;
+        OpenRm3WinPort(AnsiString(Konfigdaten.ComNr));
+    }
     StatusPanel0->setText(QString());
 }
 
 void TErgRingeDlg::ComboBoxGegnerChange(int position)
 {
+    const bool offen = SchliesseRm3Win();
     UpdateErgsumme(Tindex, Streifennr);
     SaveAnzeigeFlags(Tindex, Streifennr);
     Intdat.AktMannschaftIndex = position;
@@ -507,10 +546,12 @@ void TErgRingeDlg::ComboBoxGegnerChange(int position)
     LoadStreifenListe(Tindex);
     WaehleStreifen(0);
     LadeStreifen();
+    if (offen) OeffneRm3Win();
 }
 
 void TErgRingeDlg::ComboBoxStreifennrChange(int position)
 {
+    const bool offen = SchliesseRm3Win();
     SaveAnzeigeFlags(Tindex, Streifennr);
     UpdateErgsumme(Tindex, Streifennr);
     ClearRingEdits();
@@ -518,6 +559,7 @@ void TErgRingeDlg::ComboBoxStreifennrChange(int position)
                      ? AnsiString::FromQString(ComboBoxStreifennr->itemData(position).toString())
                      : AnsiString();
     LadeStreifen();
+    if (offen) OeffneRm3Win();
 }
 
 void TErgRingeDlg::closeEvent(QCloseEvent* e)
@@ -541,6 +583,7 @@ void TErgRingeDlg::hideEvent(QHideEvent* e)
     UpdateErgsumme(Tindex, Streifennr);
     Konfigdaten.FensterErgRinge.Left = x();
     Konfigdaten.FensterErgRinge.Top = y();
+    SchliesseRm3Win();
     m_schliesst = false;
 }
 
@@ -697,17 +740,31 @@ void TErgRingeDlg::CorrectSchuss(int32_t Ergnr, const AnsiString& RingwertNeu, c
 {
     const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, Ergnr).value_or(pelk32_schuss{});
     if (Zehntelflag ? RingwertZehntel(RingwertNeu) == alt.Ringwert_z : RingwertGanz(RingwertNeu) == alt.Ringwert) return;
-    // A confirmed machine value keeps its mark; a changed one is not marked.
-    const int32_t kflag = RingwertNeu == RingwertAlt ? 1 : 0;
+    // A confirmed machine value keeps its mark; a changed one is not marked. Without a stored
+    // position (no row, a miss, none computed) there is nothing to mark: it would sit in the centre.
+    const bool position = alt.x != 0 || alt.y != 0;
+    const int32_t kflag = RingwertNeu == RingwertAlt && position && RingwertGanz(RingwertNeu) > 0 ? 1 : 0;
     WriteSchuss({Tindex, Streifennr, Ergnr, RingwertGanz(RingwertNeu), RingwertZehntel(RingwertNeu), alt.x, alt.y, kflag});
 }
 
 void TErgRingeDlg::ButtonErgLoeschenClick()
 {
+    const bool offen = SchliesseRm3Win();
     const int antwort =
         ShowMessageBox(AnsiString::Format("Ergebnisse der Scheibennr. %s wirklich l\xf6schen?", Streifennr.c_str()),
                        "Ergebnisse l\xf6schen", MB_OKCANCEL | MB_ICONQUESTION);
-    if (antwort != IDOK) return;
+    if (antwort != IDOK) {
+        if (offen) OeffneRm3Win();
+        return;
+    }
+    // Afterwards the machine is opened as on showing the window (which reopens it when it was open).
+    struct Oeffnen {
+        TErgRingeDlg* d;
+        ~Oeffnen()
+        {
+            if (Konfigdaten.MaschTyp < 1) d->OpenRm3WinPort(AnsiString(Konfigdaten.ComNr));
+        }
+    } oeffnen{this};
     SchussIndex = 0;
     AktSchussIndex = 0;
     EingabeStatus = -1;
@@ -801,13 +858,26 @@ void TErgRingeDlg::RadioGroupSchussbildClick()
 
 void TErgRingeDlg::CheckBoxDruckerClick()
 {
-    // The target-printing switch belongs to the DISAG machine's settings (machine capture).
+    if (Konfigdaten.MaschTyp < 1) {
+        const bool offen = SchliesseRm3Win();
+        Rm3WinCom1.GetInitString()->SetScheibenaufdruck(CheckBoxDrucker->isChecked());
+        if (offen) OeffneRm3Win();
+    }
     FokusAufFeld(SchussIndex);
 }
 
-void TErgRingeDlg::InfoClick() { FokusAufFeld(SchussIndex); }
+void TErgRingeDlg::InfoClick()
+{
+    // RIKA SAG 1 and SAM 4000: no component yet, the commands do nothing.
+    if (Konfigdaten.MaschTyp < 1) ShowRm3WinInfo();
+    FokusAufFeld(SchussIndex);
+}
 
-void TErgRingeDlg::ResetF10Click() { FokusAufFeld(SchussIndex); }
+void TErgRingeDlg::ResetF10Click()
+{
+    if (Konfigdaten.MaschTyp < 1) ResetRm3Win();
+    FokusAufFeld(SchussIndex);
+}
 
 void TErgRingeDlg::HilfeF11Click() { ShowHelpTopic(this, "PelkErgebnisse.html"); }
 

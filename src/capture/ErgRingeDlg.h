@@ -4,6 +4,7 @@
 #include "ErgScheibeDlg.h"
 #include "ErgSpeicher.h"
 #include "Maschinenpuffer.h"
+#include "drivers/Rm3WinCom.h"
 #include "platform/AnsiString.h"
 
 #include <QColor>
@@ -80,6 +81,17 @@ public:
 
     // Machine records and corrections wait here while a modal box or dialog is open.
     Maschinenpuffer MaschinenWarteschlange;
+    // The DISAG machine (declared after the queue: it stops delivering before the queue goes).
+    TRm3WinCom Rm3WinCom1{this};
+
+    // DISAG capture.
+    void OpenRm3WinPort(const AnsiString& Port);
+    void SetRm3WinEinstellungen(int32_t DiszNr);
+    void Rm3WinCom1Data(TCustomComPort* Sender, const AnsiString& Data);
+    void Rm3WinCom1Edit(TCustomComPort* Sender, int Schussnr, AnsiString& Ringwert);
+    void Rm3WinCom1Error(TCustomComPort* Sender, int ErrorCode);
+    void ResetRm3Win();
+    void ShowRm3WinInfo();
 
     // Lists, lanes and the grid.
     void LoadGegnerListe();
@@ -118,6 +130,7 @@ public:
     // Colours of the ring fields.
     static QColor InfoFarbe();
     static QColor AktFarbe() { return QColor(0xB0, 0xB0, 0xB0); }
+    static QColor PruefFarbe() { return QColor(0xFF, 0, 0); }  // a shot the machine asks to confirm
     QColor FeldFarbe(int i) const;
     void SetFeldFarbe(int i, const QColor& c);
     int RadioIndex() const;
@@ -151,6 +164,10 @@ private:
     void SetzeSchSpiegel(bool an);
     void SetzeNamensfenster(bool an);
     void WaehleStreifen(int position);
+    void MaschinenDatensatzBehandeln(const MaschinenDatensatz& d);
+    bool OeffneRm3Win();         // opens the DISAG port; a failure is reported as on opening
+    bool SchliesseRm3Win();      // closes it; true when it was open
+    void OeffnungFehlgeschlagen(const AnsiString& port);
 
     bool m_schliesst = false;
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set

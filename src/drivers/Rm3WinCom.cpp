@@ -75,6 +75,9 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
         ++m_editGeneration;
         EditMode = 0;
     }
+    // An exchange still waiting for answers belongs to the earlier opening.
+    m_editRun.reset();
+    m_editPending = false;
     {
         std::lock_guard lock(m_lineLock);
         LineBuffer.clear();
@@ -234,12 +237,22 @@ void TRm3WinCom::SyncWindowProc(int kind, const AnsiString& text, int code)
     }
 }
 
+struct TRm3WinCom::EditRun {
+    std::vector<EditData> items;
+    uint64_t generation = 0;
+    std::size_t open = 0;   // items still without an answer
+};
+
 void TRm3WinCom::ProcessEdit()
 {
     // OnEdit usually shows a dialog whose event loop may deliver a second request: that one
     // waits until this answer has been queued.
-    if (m_inProcessEdit) {
+    if (m_inProcessEdit || m_editRun) {
         m_editPending = true;
+        return;
+    }
+    if (OnEditAsync) {
+        StartEditRun();
         return;
     }
     m_inProcessEdit = true;
@@ -276,6 +289,57 @@ void TRm3WinCom::ProcessEdit()
         }
         SendEdit(items);
     } while (m_editPending);
+}
+
+void TRm3WinCom::StartEditRun()
+{
+    m_editPending = false;
+    auto run = std::make_shared<EditRun>();
+    {
+        std::lock_guard lock(m_editLock);
+        run->items = EditList;
+        run->generation = m_editGeneration;
+    }
+    std::vector<std::size_t> asked;
+    for (std::size_t i = 0; i < run->items.size(); ++i)
+        if (run->items[i].Status == 'V') asked.push_back(i);
+    run->open = asked.size();
+    m_editRun = run;
+    if (asked.empty()) {
+        FinishEditRun(run);
+        return;
+    }
+    const std::weak_ptr<int> alive = m_alive;
+    for (std::size_t i : asked) {
+        const EditData item = run->items[i];
+        OnEditAsync(this, item.Schussnr, item.Ringwert, [this, alive, run, i](const AnsiString& value) {
+            if (alive.expired() || m_editRun != run || run->items[i].Status != 'V') return;
+            run->items[i].Ringwert = value;
+            run->items[i].Status = 'U';
+            if (--run->open == 0) FinishEditRun(run);
+        });
+        if (alive.expired() || m_editRun != run) return;
+    }
+}
+
+void TRm3WinCom::FinishEditRun(const std::shared_ptr<EditRun>& run)
+{
+    m_editRun.reset();
+    for (auto& item : run->items) item.Status = 'U';
+    bool current;
+    {
+        std::lock_guard lock(m_editLock);
+        // The port was closed or reopened meanwhile: this answer belongs to no one.
+        current = run->generation == m_editGeneration;
+        if (current)
+            for (std::size_t i = 0; i < run->items.size() && i < EditList.size(); ++i) {
+                EditList[i].Ringwert = run->items[i].Ringwert;
+                EditList[i].Status = 'U';
+            }
+    }
+    if (current) SendEdit(run->items);
+    EditMode = 0;
+    if (m_editPending) StartEditRun();
 }
 
 void TRm3WinCom::SendEdit(const std::vector<EditData>& items)

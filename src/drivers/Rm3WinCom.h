@@ -47,7 +47,15 @@ public:
     explicit TRm3WinCom(QObject* owner = nullptr);
     ~TRm3WinCom() override;
 
+    // Answer of one correction item; may be called later, on the main thread.
+    using TEditAnswer = std::function<void(const AnsiString& Ringwert)>;
+    // Sender, shot number, the machine's ring value, the answer to give.
+    using TEditAsyncEvent = std::function<void(TCustomComPort* Sender, int Schussnr, const AnsiString& Ringwert, TEditAnswer Answer)>;
+
     TEditEvent OnEdit;   // main thread
+    // Takes the place of OnEdit when set: the machine gets its answer once every item is answered,
+    // so a handler may first let earlier records be handled (main thread).
+    TEditAsyncEvent OnEditAsync;
 
     TRm3WinInitstring* GetInitString() { return &InitString; }
     void SetInitString(const TRm3WinInitstring& source) { InitString.Assign(source); }
@@ -77,6 +85,9 @@ private:
     void OnBeforeCloseEvent(TCustomComPort* Sender);
     void LineReceived(std::string line);
     void ProcessEdit();
+    struct EditRun;
+    void StartEditRun();
+    void FinishEditRun(const std::shared_ptr<EditRun>& run);
     void SendEdit(const std::vector<EditData>& items);
     void QueueSend(const AnsiString& text);
     void Sync(const AnsiString& text) { PostSync(SYNC_DATA, text); }
@@ -99,6 +110,8 @@ private:
     uint64_t m_editGeneration = 0;    // counts the clearings of EditList
     bool m_inProcessEdit = false;     // main thread
     bool m_editPending = false;       // main thread
+    std::shared_ptr<EditRun> m_editRun;   // main thread: an exchange waiting for answers
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);   // answers given after destruction do nothing
 
     TRm3WinTimings m_timings;
 };

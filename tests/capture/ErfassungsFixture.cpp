@@ -6,6 +6,8 @@
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
 #include "platform/Help.h"
+#include "platform/Services.h"
+#include "platform/Wartezeit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,7 +16,15 @@
 ErfassungsTest::ErfassungsTest()
 {
     SetHelpHandler([](QWidget*, const QString&) {});
+    services::setWait([](std::chrono::milliseconds) {});
+    services::setBeep([this] { ++beeps; });
+    Konfigdaten.MaschTyp = 0;
+    Konfigdaten.ComNr = maschine.PortName().str();
     ErgRingeDlg = new TErgRingeDlg;
+    // Short waits for a machine that does not answer.
+    TRm3WinTimings t;
+    t.EnqWait = t.AckWait = t.ReplyWait = std::chrono::milliseconds(40);
+    ErgRingeDlg->Rm3WinCom1.SetTimings(t);
     ErgScheibeDlg = new TErgScheibeDlg;
     ErgNameDlg = new TErgNameDlg;
     PelkRingEditDlg = new TPelkRingEditDlg;
@@ -27,6 +37,8 @@ ErfassungsTest::~ErfassungsTest()
     delete ErgScheibeDlg;
     delete ErgRingeDlg;
     SetHelpHandler({});
+    services::setWait({});
+    services::setBeep({});
 }
 
 void ErfassungsTest::Disziplin(int nr, int anzSerien, int zehntel, int scheibentyp, int showName, int showScheibe, int schussbild)

@@ -1,5 +1,7 @@
 #pragma once
-// The capture windows on fresh databases, and keys typed at the focused widget.
+// The capture windows on fresh databases with a DISAG machine on a pseudo-terminal, and keys
+// typed at the focused widget.
+#include "support/DisagSimulator.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 
@@ -32,4 +34,7 @@ protected:
 
     TestDatabases dbs;
     ScriptedMessageBoxes boxen;
+    // The DISAG machine on the configured port; the window's pauses are skipped, beeps counted.
+    DisagSimulator maschine;
+    int beeps = 0;
 };

@@ -331,17 +331,24 @@ TEST_F(ErgRingeTest, AFailedDeletionKeepsAndShowsTheStoredShots)
     EXPECT_EQ(ErgRingeDlg->SchussIndex, 3);
 }
 
-TEST_F(ErgRingeTest, WindowsStayOnTopAndMachineCommandsWait)
+TEST_F(ErgRingeTest, WindowsStayOnTopAndOnlyDisagHasMachineCommands)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{ErgRingeDlg, ErgScheibeDlg, ErgNameDlg})
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
-    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
-    EXPECT_FALSE(ErgRingeDlg->ResetF10->isEnabled());
     Aufstellung(4, 0);
     Konfigdaten.MaschTyp = 1;
     Zeigen();
     EXPECT_EQ(ErgRingeDlg->windowTitle(), "Ergebniseingabe Rika SAG");
     EXPECT_EQ(ErgRingeDlg->Awm->title(), "Rika SAG");
+    // No component for the RIKA SAG 1 yet: its commands are unavailable and nothing is opened.
+    EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
+    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_FALSE(ErgRingeDlg->ResetF10->isEnabled());
+    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    ErgRingeDlg->InfoClick();
+    ErgRingeDlg->ResetF10Click();
+    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_TRUE(boxen.Shown().empty());
     // Esc closes the window.
     Taste(Qt::Key_Escape);
     EXPECT_FALSE(ErgRingeDlg->isVisible());

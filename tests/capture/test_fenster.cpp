@@ -1,10 +1,12 @@
 // The capture windows are created with the others and go away cleanly, also while shown.
 #include "app/Intdat.h"
+#include "app/Konfig.h"
 #include "capture/ErgNameDlg.h"
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
 #include "shell/Startup.h"
+#include "support/DisagSimulator.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 
@@ -15,6 +17,8 @@ TEST(ErfassungFenster, CreatedAtStartAndDestroyedWhileShown)
 {
     TestDatabases dbs;
     ScriptedMessageBoxes boxen;
+    DisagSimulator maschine;
+    Konfigdaten.ComNr = maschine.PortName().str();
     InsertTestMannschaft(1, 0, "Heim", "Gast");
     InsertTestErgebnis(1, {1, 1, "A", "4", 0});
     CreateWindows();

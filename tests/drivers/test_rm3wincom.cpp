@@ -188,6 +188,47 @@ TEST_F(Rm3WinTest, SecondRequestWaitsAndLinesGoOnWhileOnEditIsOpen)
     EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U", "EDI=2;2", "S=1;9.0;9.0;U", "S=3;7.0;7.0;U"}));
 }
 
+TEST_F(Rm3WinTest, DeferredCorrectionAnswerGoesOutOnceEveryItemIsAnswered)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    std::vector<std::pair<int, TRm3WinCom::TEditAnswer>> asked;
+    com.OnEditAsync = [&](TCustomComPort*, int nr, const AnsiString&, TRm3WinCom::TEditAnswer answer) {
+        asked.push_back({nr, std::move(answer)});
+    };
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "SCH=2;8.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(WaitForData(4));
+    ASSERT_EQ(asked.size(), 2u);
+    // A second request while answers are missing waits; settings are not sent meanwhile.
+    sim.SendLine("WSC=-");
+    sim.SendLine("WSE");
+    ASSERT_TRUE(WaitForData(6));
+    ProcessEventsFor(100ms);
+    EXPECT_TRUE(sim.Commands().empty());
+    EXPECT_EQ(asked.size(), 2u);
+    asked[1].second("7.5");
+    asked[1].second("1.0");   // a second answer to one item counts nothing
+    ProcessEventsFor(50ms);
+    EXPECT_TRUE(sim.Commands().empty());
+    asked[0].second("9.0");
+    ASSERT_TRUE(WaitForCommands(6));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=2;2", "S=1;9.0;9.0;U", "S=2;7.5;7.5;U", "EDI=2;2", "S=1;9.0;9.0;U",
+                                                        "S=2;7.5;7.5;U"}));
+
+    // An answer given after the port was reopened belongs to no one.
+    asked.clear();
+    sim.SendLine("SCH=3;6.0;1.0;1.0;x");
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }, 5s));
+    com.SetConnected(false);
+    sim.ClearCounts();
+    OpenAndSettle();
+    asked[0].second("5.0");
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(sim.Commands().size(), 1u);
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(Rm3WinTest, CorrectionListStartsEmptyAtEveryOpening)
 {
     OpenAndSettle();

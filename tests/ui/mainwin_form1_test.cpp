@@ -7,6 +7,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "capture/ErgRingeDlg.h"
+#include "support/DisagSimulator.h"
 #include "data/Import.h"
 #include "data/Ligadaten.h"
 #include "lineup/PelkMannschaftenDlg.h"
@@ -476,6 +477,9 @@ TEST_F(MainWinForm1, ResultsEntryAndOutputWithoutLineUp)
 
 TEST_F(MainWinForm1, ResultsEntryWithLineUpShowsItsWindow)
 {
+    // The window opens the DISAG machine's port: a simulated one, never a real device.
+    DisagSimulator maschine;
+    Konfigdaten.ComNr = maschine.PortName().str();
     InsertTestMannschaft(0, 0, "SV A I", "SV B I");
     CreateWindowsOfForm1();
     ShowForm1();

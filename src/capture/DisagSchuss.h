@@ -1,0 +1,25 @@
+#pragma once
+// A shot record of a DISAG machine, "SCH=" shot number ";" ring value ";" Teiler ";" direction
+// [";" ...], read into what the results-entry window stores. Read without locale or exceptions:
+// a field that is no number never stops the shot from being stored.
+#include "platform/AnsiString.h"
+
+#include <cstdint>
+
+struct DisagSchuss {
+    int32_t Ringwert = 0;    // whole rings
+    int32_t Ringwert_z = 0;  // tenths
+    int32_t Teilerwert = 0;  // in tenths of the machine's unit
+    float Teiler = 0;        // Teilerwert x 0.1
+    int32_t x = 0, y = 0;    // hit position, when computed
+    bool Position = false;
+    int32_t Kflag = 0;       // 1: drawn on the target picture
+    int32_t Gflag = 0;       // 1: counts for the Teiler ranking
+};
+
+bool IstDisagSchuss(const AnsiString& data);
+DisagSchuss LeseDisagSchuss(const AnsiString& data);
+
+// Hit position from the Teiler and the direction in degrees (0 up, 90 right), each coordinate
+// truncated towards zero; false when the direction is not finite.
+bool DisagTrefferlage(float teiler, float winkelGrad, int32_t& x, int32_t& y);

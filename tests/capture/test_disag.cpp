@@ -1,0 +1,448 @@
+// Shots of a DISAG machine into the results-entry window: the shot record, the hit position, and
+// the whole road over a pseudo-terminal with the simulated machine.
+#include "ErfassungsFixture.h"
+
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "capture/DisagSchuss.h"
+#include "capture/ErgRingeDlg.h"
+#include "capture/ErgScheibeDlg.h"
+#include "capture/PelkRingEditDlg.h"
+#include "platform/ModalDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace std::chrono_literals;
+
+TEST(ErfassungDisag, ShotRecordsAreReadFieldByField)
+{
+    struct Fall {
+        const char* satz;
+        int r, rz, t, x, y, kflag, gflag;
+    };
+    const Fall faelle[] = {
+        {"SCH=1;9.8;123.4;90.0;0", 9, 98, 1234, 123, 0, 1, 1},
+        {"SCH=7;9.8;123.4;90.0", 9, 98, 1234, 123, 0, 1, 1},
+        // A ten without Teiler counts as Teiler 1, without position.
+        {"SCH=1;10.9;0.0;45.0", 10, 109, 1, 0, 0, 0, 0},
+        {"SCH=1;0.0;0.0;0.0", 0, 0, 0, 0, 0, 0, 0},
+        {"SCH=1;11.0;12.0;180.0", 11, 110, 120, 0, 12, 1, 1},
+        // A ring value without a point is no ring value.
+        {"SCH=1;11;50.0;90.0", 0, 0, 500, 0, 0, 0, 1},
+        // A miss has no position: it is not drawn, even with a Teiler.
+        {"SCH=3;0.0;2500.0;90.0", 0, 0, 25000, 0, 0, 0, 1},
+        // Below one unit the position is not trusted.
+        {"SCH=1;10.5;0.5;90.0", 10, 105, 5, 0, 0, 0, 0},
+        // Only the first nine characters of the Teiler count.
+        {"SCH=1;9.1;12345678.9;0.0", 9, 91, 12345678, 0, -1234567, 1, 1},
+        // A direction or Teiler that is no number: the ring value is kept, without position.
+        {"SCH=2;9.5;45.3;abc", 9, 95, 453, 0, 0, 0, 0},
+        {"SCH=2;9.5;45.3;", 9, 95, 453, 0, 0, 0, 0},
+        {"SCH=2;9.5;45.3;nan", 9, 95, 453, 0, 0, 0, 0},
+        {"SCH=2;9.5;abc;90.0", 9, 95, 0, 0, 0, 0, 0},
+        {"SCH=2;x.y;45.3;90.0", 0, 0, 453, 0, 0, 0, 1},
+        {"SCH=2;9.x;45.3;90.0", 9, 90, 453, 45, 0, 1, 1},
+        // Missing fields.
+        {"SCH=", 0, 0, 0, 0, 0, 0, 0},
+        {"SCH=5;8.7", 8, 87, 0, 0, 0, 0, 0},
+        {"SCH=5;10.2", 10, 102, 1, 0, 0, 0, 0},
+        {"SCH=5;9.3;45.0", 9, 93, 450, 0, 0, 0, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.satz);
+        const DisagSchuss d = LeseDisagSchuss(f.satz);
+        EXPECT_EQ(d.Ringwert, f.r);
+        EXPECT_EQ(d.Ringwert_z, f.rz);
+        EXPECT_EQ(d.Teilerwert, f.t);
+        EXPECT_EQ(d.x, f.x);
+        EXPECT_EQ(d.y, f.y);
+        EXPECT_EQ(d.Kflag, f.kflag);
+        EXPECT_EQ(d.Gflag, f.gflag);
+    }
+    EXPECT_TRUE(IstDisagSchuss("SCH=1;9.8"));
+    EXPECT_FALSE(IstDisagSchuss("STA=1"));
+    EXPECT_FALSE(IstDisagSchuss(" SCH=1"));
+}
+
+TEST(ErfassungDisag, HitPositionFollowsTheDirectionClockwiseFromTheTop)
+{
+    struct Fall {
+        float winkel;
+        int x, y;
+    };
+    for (const Fall& f : {Fall{0, 0, -100}, Fall{90, 100, 0}, Fall{180, 0, 100}, Fall{270, -100, 0}, Fall{45, 70, -70}}) {
+        int32_t x = 99, y = 99;
+        ASSERT_TRUE(DisagTrefferlage(100.0f, f.winkel, x, y));
+        EXPECT_EQ(x, f.x) << f.winkel;
+        EXPECT_EQ(y, f.y) << f.winkel;
+    }
+}
+
+namespace {
+struct Zeile {
+    int ringwert, ringwert_z, x, y, kflag;
+    bool operator==(const Zeile&) const = default;
+};
+
+std::optional<Zeile> SchussZeile(int ergnr)
+{
+    const SqlTable r = VereinDb.Query(
+        "SELECT Ringwert, Ringwert_z, x, y, Kflag FROM Schuss WHERE Tindex = 5 AND Streifennr = '12' AND Ergnr = ?;", {SqlInt(ergnr)});
+    if (r.Empty()) return std::nullopt;
+    return Zeile{int(r.Int(0, 0)), int(r.Int(0, 1)), int(r.Int(0, 2)), int(r.Int(0, 3)), int(r.Int(0, 4))};
+}
+
+std::pair<int, int> TeilerZeile(int ergnr)
+{
+    const SqlTable r = VereinDb.Query("SELECT Teilerwert, Gflag FROM Teiler WHERE Tindex = 5 AND Streifennr = '12' AND Ergnr = ?;",
+                                      {SqlInt(ergnr)});
+    return r.Empty() ? std::pair{-1, -1} : std::pair{int(r.Int(0, 0)), int(r.Int(0, 1))};
+}
+
+int Zeilen(const char* tabelle)
+{
+    return int(VereinDb.Query(AnsiString::Format("SELECT COUNT(*) FROM %s;", tabelle)).Int(0, 0));
+}
+}
+
+class DisagErfassung : public ErfassungsTest {
+protected:
+    ~DisagErfassung() override { SetModalDialogHandler({}); }
+
+    // Match Tindex 5 of discipline 0 (air-rifle strip, one shot a target, Teiler limit 50) with lane 12.
+    void Aufstellung(int anzSerien, int zehntel)
+    {
+        Disziplin(0, anzSerien, zehntel);
+        InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+        InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+        Intdat.AktMannschaftIndex = 0;
+        Intdat.AktStreifenIndex = 0;
+    }
+
+    // Shows the window and waits until the machine has taken its settings.
+    void ZeigenUndEinstellen()
+    {
+        Zeigen();
+        ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+    }
+
+    // The machine sends a line; the main thread runs until cond holds.
+    bool Sende(const std::string& zeile, const std::function<bool()>& cond)
+    {
+        return maschine.SendLine(zeile) && ProcessEventsUntil(cond, 5s);
+    }
+
+    bool SendeSchuss(const std::string& zeile, int ergnr)
+    {
+        return Sende(zeile, [ergnr] { return SchussZeile(ergnr).has_value(); });
+    }
+};
+
+TEST_F(DisagErfassung, TheDisciplineSetsTheMachine)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    EXPECT_EQ(maschine.Commands().front(), "SCH=LG10;RIA=GR;KAL=22;RIB=RB;TEA=ZT;TEG=50;SSC=1;SGE=10;SZI=0;DRT= ");
+    struct Fall {
+        int typ, schproscheibe, zehntel;
+        bool drucker;
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {1, 3, 1, true, "SCH=LG5;RIA=ZR;KAL=22;RIB=RB;TEA=ZT;TEG=50;SSC=2;SGE=20;SZI=0;DRT= "},
+        {3, 5, 0, false, "SCH=LP;RIA=GR;KAL=22;RIB=RB;TEA=ZT;TEG=50;SSC=5;SGE=5;SZI=0;KSD;DRT= "},
+        {6, 1, 0, true, "SCH=GK10;RIA=GR;KAL=22;RIB=RB;TEA=ZT;TEG=50;SSC=1;SGE=1;SZI=0;DRT= "},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.erwartet);
+        VereinDb.Exec("UPDATE Disznamen SET Scheibentypindex = ?, Schproscheibe = ?, Zehntelflag = ? WHERE Nr = 0;",
+                      {SqlInt(f.typ), SqlInt(f.schproscheibe), SqlInt(f.zehntel)});
+        ErgRingeDlg->CheckBoxDrucker->setChecked(f.drucker);
+        const std::size_t vorher = maschine.Commands().size();
+        ErgRingeDlg->ComboBoxStreifennrChange(0);
+        // The port was closed for the change and opened again: the machine has the new string.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+        EXPECT_EQ(maschine.Commands().back(), f.erwartet);
+    }
+    // The target-printing box goes to the machine at once.
+    ErgRingeDlg->CheckBoxDrucker->click();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }, 5s));
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(DisagErfassung, TheDeleteQuestionClosesThePortAndItOpensAgain)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    bool offenBeiFrage = true;
+    SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        offenBeiFrage = ErgRingeDlg->Rm3WinCom1.Connected();
+        return int(IDCANCEL);
+    });
+    std::size_t vorher = maschine.Commands().size();
+    ErgRingeDlg->ButtonErgLoeschenClick();
+    EXPECT_FALSE(offenBeiFrage);
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    // Reopened: the machine takes the settings again before it sends.
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
+    SetMessageBoxHandler([&](const MessageBoxRequest&) { return int(IDOK); });
+    vorher = maschine.Commands().size();
+    ErgRingeDlg->ButtonErgLoeschenClick();
+    EXPECT_FALSE(SchussZeile(0).has_value());
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    // The next shot starts the lane again.
+    ASSERT_TRUE(SendeSchuss("SCH=2;8.0;300.0;0.0;0", 0));
+}
+
+TEST_F(DisagErfassung, TheSeriesPictureStartsANewSeriesEmpty)
+{
+    Disziplin(0, 2, 0, 0, 0, 1, 1);
+    InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+    InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+    for (int i = 0; i < 10; ++i) Schuss(5, "12", i, 9, 90, 50, 50);
+    Schuss(5, "12", 12, 8, 80, 60, 60);
+    ZeigenUndEinstellen();
+    ErgRingeDlg->RingEdits[10]->setFocus();
+    Ereignisse();
+    ASSERT_EQ(ErgRingeDlg->SchussIndex, 10);
+    ASSERT_EQ(ErgScheibeDlg->Schussliste[12].Ringwert_z, 80);
+    ASSERT_TRUE(SendeSchuss("SCH=1;10.0;20.0;90.0;0", 10));
+    // The stored shot 12 stays in the lane but leaves the picture of the new series.
+    EXPECT_EQ(ErgScheibeDlg->Schussliste[12].Ringwert_z, 0);
+    EXPECT_EQ(ErgScheibeDlg->Schussliste[10].Ringwert_z, 100);
+    EXPECT_EQ(ErgScheibeDlg->GezeichnetVon, 10);
+    EXPECT_EQ(ErgScheibeDlg->GezeichnetBis, 20);
+    EXPECT_TRUE(SchussZeile(12).has_value());
+}
+
+TEST_F(DisagErfassung, ShotLinesFillTheLaneAndAnEleventhOnlyBeeps)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
+    EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
+    EXPECT_EQ(TeilerZeile(0), (std::pair{1234, 1}));
+    EXPECT_EQ(Feld(0), "9");
+    EXPECT_EQ(GrauesFeld(), 0);
+    EXPECT_EQ(FokusFeld(), 0);
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+    EXPECT_EQ(ErgScheibeDlg->AusgewaehlterSchuss, 0);
+    // The lane now has a result.
+    EXPECT_EQ(ErgRingeDlg->ComboBoxStreifennr->currentText(), "* 12");
+
+    ASSERT_TRUE(SendeSchuss("SCH=2;10.3;15.0;270.0;0", 1));
+    EXPECT_EQ(SchussZeile(1), (Zeile{10, 103, -15, 0, 1}));
+    EXPECT_EQ(Feld(1), "10");
+    EXPECT_EQ(GrauesFeld(), 1);
+    EXPECT_EQ(FokusFeld(), 1);
+    EXPECT_EQ(ErgScheibeDlg->AusgewaehlterSchuss, 1);
+
+    // A miss, then shots up to the lane's end.
+    ASSERT_TRUE(SendeSchuss("SCH=3;0.0;0.0;0.0;0", 2));
+    EXPECT_EQ(SchussZeile(2), (Zeile{0, 0, 0, 0, 0}));
+    EXPECT_EQ(Feld(2), "0");
+    for (int i = 3; i < 10; ++i) ASSERT_TRUE(SendeSchuss("SCH=" + std::to_string(i + 1) + ";8.4;300.0;0.0;0", i));
+    EXPECT_EQ(ErgRingeDlg->SerienEdits[0]->text(), "75");
+    EXPECT_EQ(GrauesFeld(), 9);
+    EXPECT_EQ(beeps, 0);
+
+    ASSERT_TRUE(Sende("SCH=11;10.0;10.0;0.0;0", [&] { return beeps == 1; }));
+    EXPECT_EQ(Zeilen("Schuss"), 10);
+    EXPECT_EQ(Zeilen("Teiler"), 10);
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 11);
+    const SqlTable e = VereinDb.Query("SELECT Ergsumme, Ergsumme_z FROM Ergebnisse WHERE Tindex = 5 AND Streifennr = '12';");
+    EXPECT_EQ(e.Int(0, 0), 75);
+    EXPECT_EQ(e.Int(0, 1), 98 + 103 + 7 * 84);
+    // Every line was acknowledged at once; nothing went wrong on the line.
+    EXPECT_GE(maschine.LineAcks(), 11);
+    EXPECT_TRUE(maschine.ProtocolErrors().empty());
+    EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(DisagErfassung, TenthsAreShownInFourPlacesAndElevenIsStoredButNotShown)
+{
+    Aufstellung(1, 1);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
+    EXPECT_EQ(Feld(0), " 9.8");
+    ASSERT_TRUE(SendeSchuss("SCH=2;11.0;12.0;180.0;0", 1));
+    EXPECT_EQ(SchussZeile(1), (Zeile{11, 110, 0, 12, 1}));
+    EXPECT_EQ(Feld(1), "");
+    EXPECT_EQ(GrauesFeld(), 1);
+}
+
+TEST_F(DisagErfassung, AnUnreadableRecordKeepsItsRingValueAndThePortOpen)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.5;45.3;abc;0", 0));
+    EXPECT_EQ(SchussZeile(0), (Zeile{9, 95, 0, 0, 0}));
+    EXPECT_EQ(TeilerZeile(0), (std::pair{453, 0}));
+    EXPECT_EQ(Feld(0), "9");
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_TRUE(boxen.Shown().empty());
+    // The next shot is taken as usual.
+    ASSERT_TRUE(SendeSchuss("SCH=2;9.8;123.4;90.0;0", 1));
+    EXPECT_EQ(SchussZeile(1), (Zeile{9, 98, 123, 0, 1}));
+}
+
+TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    bool imKasten = false;
+    SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        // The box's own loop delivers the machine's lines.
+        maschine.SendLine("SCH=1;9.8;123.4;90.0;0");
+        maschine.SendLine("SCH=2;8.0;300.0;0.0;0");
+        ProcessEventsUntil([&] { return maschine.LineAcks() >= 2; }, 5s);
+        ProcessEventsFor(50ms);
+        imKasten = Zeilen("Schuss") == 0 && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2;
+        return int(IDOK);
+    });
+    ShowMessageBox("Meldung", "Info", MB_OK);
+    EXPECT_TRUE(imKasten);
+    // A closing box unblocks the windows behind it.
+    QEvent frei(QEvent::WindowUnblocked);
+    QApplication::sendEvent(ErgRingeDlg, &frei);
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }, 5s));
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(Zeilen("Schuss"), 2);
+    EXPECT_EQ(SchussZeile(1), (Zeile{8, 80, 0, -300, 1}));
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 2);
+}
+
+TEST_F(DisagErfassung, ACorrectionRequestStoresAndSendsBackTheCorrectedValue)
+{
+    Aufstellung(2, 1);
+    ZeigenUndEinstellen();
+    // A card of ten shots; the third is to be confirmed, the others carry "G".
+    for (int i = 0; i < 10; ++i) {
+        const std::string ring = i == 2 ? "10.1" : "9.5";
+        ASSERT_TRUE(SendeSchuss("SCH=" + std::to_string(i + 1) + ";" + ring + ";30.0;90.0;" + (i == 2 ? "0" : "G"), i));
+    }
+    std::string titel, text, wert;
+    bool rot = false;
+    SetModalDialogHandler([&](QDialog& d) {
+        EXPECT_EQ(&d, PelkRingEditDlg);
+        titel = d.windowTitle().toStdString();
+        text = PelkRingEditDlg->Label1->text().toStdString();
+        wert = PelkRingEditDlg->EditRingwert->text().toStdString();
+        rot = ErgRingeDlg->FeldFarbe(2) == TErgRingeDlg::PruefFarbe();
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        PelkRingEditDlg->EditRingwert->setText("9.9");
+        return int(QDialog::Accepted);
+    });
+    const std::size_t vorher = maschine.Commands().size();
+    ASSERT_TRUE(Sende("WSC=-1", [&] { return maschine.Commands().size() >= vorher + 11; }));
+    EXPECT_EQ(titel, "Schuss Nr. 3 pr\xc3\xbc" "fen!");
+    EXPECT_EQ(text, "Schuss 3 \nist m\xc3\xb6glicherweise fehlerhaft gelesen worden !");
+    EXPECT_EQ(wert, "10.1");
+    EXPECT_TRUE(rot);
+    // Stored and shown, without a mark; the Teiler row stays.
+    EXPECT_EQ(SchussZeile(2), (Zeile{9, 99, 30, 0, 0}));
+    EXPECT_EQ(TeilerZeile(2), (std::pair{300, 1}));
+    EXPECT_EQ(Feld(2), "9.9");
+    EXPECT_EQ(GrauesFeld(), 9);
+    // The answer: every item since "STA", the corrected one with its new value.
+    const auto c = maschine.Commands();
+    EXPECT_EQ(c[vorher], "EDI=10;10");
+    EXPECT_EQ(c[vorher + 3], "S=3;9.9;9.9;U");
+    EXPECT_EQ(c[vorher + 1], "S=1;9.5;9.5;U");
+    // The machine goes on: the next shot lands after the card.
+    ASSERT_TRUE(SendeSchuss("SCH=1;8.0;30.0;90.0;G", 10));
+}
+
+TEST_F(DisagErfassung, ACorrectionOutsideTheLaneIsAnsweredUnchanged)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    bool gezeigt = false;
+    SetModalDialogHandler([&](QDialog&) {
+        gezeigt = true;
+        return int(QDialog::Accepted);
+    });
+    // The lane has no shot yet: shot 3 of the card would lie before its first field.
+    maschine.SendLine("SCH=3;9.5;30.0;90.0;0");
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }, 5s));
+    const std::size_t vorher = maschine.Commands().size();
+    ASSERT_TRUE(Sende("WSC=-1", [&] { return maschine.Commands().size() >= vorher + 2; }));
+    EXPECT_FALSE(gezeigt);
+    EXPECT_EQ(maschine.Commands()[vorher + 1], "S=3;9.5;9.5;U");
+    EXPECT_EQ(SchussZeile(0), (Zeile{9, 95, 30, 0, 1}));
+    EXPECT_EQ(GrauesFeld(), 0);
+}
+
+TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
+{
+    Aufstellung(1, 0);
+    maschine.SetAnswerEnq([](int) { return false; });
+    Zeigen();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 5s));
+    const MessageBoxRequest& b = boxen.Shown()[0];
+    EXPECT_EQ(b.text, AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", maschine.PortName().c_str()));
+    EXPECT_EQ(b.caption, "Fehler");
+    EXPECT_EQ(b.flags, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_EQ(beeps, 1);
+    maschine.SetAnswerEnq({});
+    ErgRingeDlg->ResetF10->trigger();
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+    EXPECT_EQ(boxen.Shown().size(), 1u);
+}
+
+TEST_F(DisagErfassung, APortThatCannotBeOpenedIsReported)
+{
+    Aufstellung(1, 0);
+    struct Fall {
+        const char* port;
+        const char* text;
+    };
+    for (const Fall& f : {Fall{"ttyNichtDa", "Konnte ttyNichtDa nicht \xf6" "ffnen!"}, Fall{"", "Keine Comnr. gefunden!"}}) {
+        SCOPED_TRACE(f.port);
+        boxen.Clear();
+        beeps = 0;
+        Konfigdaten.ComNr = f.port;
+        Zeigen();
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text, f.text);
+        EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OK));
+        EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
+        EXPECT_EQ(beeps, 1);
+        // Entry by hand goes on.
+        EXPECT_EQ(FokusFeld(), 0);
+        ErgRingeDlg->hide();
+    }
+}
+
+TEST_F(DisagErfassung, InfoNamesTheModelAndTheSettings)
+{
+    Aufstellung(1, 0);
+    maschine.SetOnCommand([&](const std::string& text) {
+        if (text == "TYP") maschine.SendLine("TYP=RM III");
+    });
+    ZeigenUndEinstellen();
+    ErgRingeDlg->Info->trigger();
+    ASSERT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown()[0].text,
+              AnsiString::Format("Auswertmaschine Disag Modell RM III\nan %s gefunden!\nEinstellungen:\nScheibentyp: Luftgewehr "
+                                 "10er Streifen             \nSchuss pro Scheibe: 1\nTeilergrenze: 50\nScheibenaufdruck: ja\n",
+                                 maschine.PortName().c_str()));
+    EXPECT_EQ(boxen.Shown()[0].caption, "Disag-Info");
+    EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OK | MB_ICONINFORMATION));
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_EQ(ErgRingeDlg->DisagInfoAktiv, 0);
+}
