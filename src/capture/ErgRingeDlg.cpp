@@ -30,6 +30,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <algorithm>
 
 TErgRingeDlg* ErgRingeDlg = nullptr;
@@ -48,11 +52,29 @@ QFrame* bevel(QWidget* parent, int x, int y, int w, int h)
     return f;
 }
 
-QFont fett(int punkte = 0)
+// The window's own size: the texts of the form fit their places only at 8 points.
+constexpr int kFormPunkte = 8;
+
+QFont fett(int punkte = kFormPunkte)
 {
     QFont f = QApplication::font();
-    if (punkte > 0) f.setPointSize(punkte);
+    f.setPointSize(punkte);
     f.setBold(true);
+    return f;
+}
+
+// The field's 12-point bold font, made smaller only as far as the widest text the field shows
+// would not fit its width (fonts with wide digits would cut "109.0" off).
+QFont passendeSchrift(const QLineEdit* e, const QString& muster)
+{
+    QFont f = fett(12);
+    QStyleOptionFrame opt;
+    opt.initFrom(e);
+    opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+    // Inside the frame, less the line edit's own margin of 2 pixels on both sides and the cursor.
+    const int platz = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 2 * 2 - 1;
+    int px = QFontInfo(f).pixelSize();
+    while (px > 8 && QFontMetrics(f).horizontalAdvance(muster) > platz) f.setPixelSize(--px);
     return f;
 }
 
@@ -95,6 +117,11 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
 
     auto* c = new QWidget(this);
     c->setObjectName("Client");
+    {
+        QFont f = QApplication::font();
+        f.setPointSize(kFormPunkte);
+        c->setFont(f);
+    }
     const int menuHoehe = MainMenu1->sizeHint().height();
     MainMenu1->setGeometry(0, 0, 330, menuHoehe);
     c->setGeometry(0, menuHoehe, 330, kClientHoehe);
@@ -121,7 +148,9 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     Label1->adjustSize();
     ComboBoxStreifennr = new QComboBox(c);
     ComboBoxStreifennr->setObjectName("ComboBoxStreifennr");
-    ComboBoxStreifennr->setGeometry(190, 76, 130, 22);
+    // The lane list starts right of its label, however wide the label's font makes it.
+    const int streifenLinks = std::max(190, Label1->x() + Label1->width() + 3);
+    ComboBoxStreifennr->setGeometry(streifenLinks, 76, 320 - streifenLinks, 22);
     ComboBoxStreifennr->setFont(fett());
     ComboBoxStreifennr->setMaxVisibleItems(30);
     for (QComboBox* cb : {ComboBoxGegner, ComboBoxStreifennr}) {
@@ -144,7 +173,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     CheckBoxDrucker->setChecked(true);
     GroupBox1 = new QGroupBox(QString::fromUtf8("Zus\xc3\xa4tzliche Anzeige"), c);
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(2, 470, 167, 63);
+    GroupBox1->setGeometry(2, 470, 163, 63);
     CheckBoxName = new QCheckBox("Name + Mannschaft", GroupBox1);
     CheckBoxName->setObjectName("CheckBoxName");
     CheckBoxName->setGeometry(16, 14, 145, 17);
@@ -155,11 +184,12 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     CheckBoxSchSpiegel->setFocusPolicy(Qt::ClickFocus);
     RadioGroupSchussbild = new QGroupBox("Scheibenspiegel", c);
     RadioGroupSchussbild->setObjectName("RadioGroupSchussbild");
-    RadioGroupSchussbild->setGeometry(175, 470, 145, 63);
+    // A little wider than the form's 145 and left of it: "Schussbild 10er Serie" needs the room.
+    RadioGroupSchussbild->setGeometry(169, 470, 151, 63);
     RadioSchussbildGesamt = new QRadioButton("Schussbild gesamt", RadioGroupSchussbild);
-    RadioSchussbildGesamt->setGeometry(8, 16, 135, 17);
+    RadioSchussbildGesamt->setGeometry(5, 16, 144, 17);
     RadioSchussbildSerie = new QRadioButton("Schussbild 10er Serie", RadioGroupSchussbild);
-    RadioSchussbildSerie->setGeometry(8, 36, 135, 17);
+    RadioSchussbildSerie->setGeometry(5, 36, 144, 17);
     auto* radios = new QButtonGroup(this);
     radios->addButton(RadioSchussbildGesamt, 0);
     radios->addButton(RadioSchussbildSerie, 1);
@@ -254,6 +284,12 @@ void TErgRingeDlg::CreateRingEdits()
     }
     GesamtEdit = feld(52, true);
     GesamtEdit->setObjectName("GesamtEdit");
+    for (QLineEdit* e : RingEdits) e->setFont(passendeSchrift(e, "10.9"));
+    for (QLineEdit* e : SerienEdits) e->setFont(passendeSchrift(e, "000.0"));
+    GesamtEdit->setFont(passendeSchrift(GesamtEdit, "000.0"));
+    // Neighbouring series fields overlap by a few pixels: each lies over the next, so that the
+    // right end of its text stays visible.
+    for (auto it = SerienEdits.rbegin(); it != SerienEdits.rend(); ++it) (*it)->raise();
 }
 
 void TErgRingeDlg::LayoutRingEdits(int anzSerien)
@@ -565,6 +601,9 @@ void TErgRingeDlg::ComboBoxStreifennrChange(int position)
 void TErgRingeDlg::closeEvent(QCloseEvent* e)
 {
     m_schliesst = true;
+    // Closing leaves the focused field without a focus change inside the window: a value typed
+    // into it would be lost. Only the value is stored; the indices are set afresh on showing.
+    if (const int i = FeldIndex(QApplication::focusWidget()); i >= 0 && Konfigdaten.MaschTyp != 2) SaveSchuss(i);
     SaveAnzeigeFlags(Tindex, Streifennr);
     if (ErgScheibeDlg) ErgScheibeDlg->hide();
     if (ErgNameDlg) ErgNameDlg->hide();

@@ -261,6 +261,24 @@ TEST_F(ErgRingeTest, AnotherWindowTakingTheFocusIsNotLeavingTheField)
     EXPECT_TRUE(SchussZeile(5, "12", 39));
 }
 
+TEST_F(ErgRingeTest, ClosingTheWindowKeepsAValueTypedIntoTheFocusedField)
+{
+    Aufstellung(4, 1);
+    Zeigen();
+    ASSERT_EQ(FokusFeld(), 0);
+    Tippe("9,3");
+    Taste(Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(ErgRingeDlg->isVisible());
+    const auto z = SchussZeile(5, "12", 0);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->ringwert_z, 93);
+    EXPECT_EQ(Ergsumme(5, "12"), (std::pair{9, 93}));
+    // Shown again, the lane goes on after the kept shot.
+    Zeigen();
+    EXPECT_EQ(Feld(0), "9.3");
+    EXPECT_EQ(FokusFeld(), 1);
+}
+
 TEST_F(ErgRingeTest, CorrectionConfirmsOrChangesTheMachineValue)
 {
     Aufstellung(4, 1);

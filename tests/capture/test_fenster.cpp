@@ -11,6 +11,12 @@
 #include "support/TestDatabases.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 TEST(ErfassungFenster, CreatedAtStartAndDestroyedWhileShown)
@@ -36,4 +42,33 @@ TEST(ErfassungFenster, CreatedAtStartAndDestroyedWhileShown)
     EXPECT_EQ(ErgNameDlg, nullptr);
     EXPECT_EQ(PelkRingEditDlg, nullptr);
     EXPECT_TRUE(boxen.Shown().empty());
+}
+
+// Every text of the entry window fits its place and no control covers another's text.
+TEST(ErfassungFenster, EntryWindowTextsAreNotCutOff)
+{
+    TestDatabases dbs;
+    TErgRingeDlg dlg;
+    for (QAbstractButton* b : dlg.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QPushButton*>(b)) continue;  // buttons centre their text
+        EXPECT_LE(b->sizeHint().width(), b->width()) << b->text().toStdString();
+    }
+    const QRect label = dlg.Label1->geometry();
+    EXPECT_LE(label.left() + dlg.Label1->sizeHint().width(), dlg.ComboBoxStreifennr->x());
+    EXPECT_LE(dlg.ComboBoxStreifennr->geometry().right(), 320);
+    // The description's three lines fit the box under the match list.
+    EXPECT_LE(3 * dlg.Label2->fontMetrics().lineSpacing(), dlg.Label2->height());
+    EXPECT_LE(dlg.ButtonErgLoeschen->sizeHint().width(), dlg.ButtonErgLoeschen->width() + 8);
+    // The widest values fit their fields inside frame and margins.
+    auto passt = [](const QLineEdit* e, const QString& t) {
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e);
+        const int innen = e->style()->subElementRect(QStyle::SE_LineEditContents, &opt, e).width() - 4;
+        return e->fontMetrics().horizontalAdvance(t) < innen;
+    };
+    EXPECT_TRUE(passt(dlg.RingEdits[0], "10.9"));
+    EXPECT_TRUE(passt(dlg.SerienEdits[0], "109.0"));
+    EXPECT_TRUE(passt(dlg.GesamtEdit, "654.0"));
+    EXPECT_TRUE(dlg.SerienEdits[0]->font().bold());
 }
