@@ -695,6 +695,13 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
         const int i = FeldIndex(o);
         if (i < 0) break;
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) {
+            // A ring field does not select its text on entry (a line edit would on Tab and Enter):
+            // the same entry without that.
+            QFocusEvent ohneAuswahl(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(o, &ohneAuswahl);
+            return true;
+        }
         // Coming back from a box or another window onto the same field is no new entry.
         if ((r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && o == LetzterSender && EingabeStatus != -1) break;
         EditRingeEnter(RingEdits[static_cast<std::size_t>(i)]);

@@ -150,6 +150,15 @@ TEST_F(ErgRingeTest, TenthsAreTypedWithCommaOrPointAndStoredDigitExact)
     EXPECT_EQ(ErgRingeDlg->SerienEdits[0]->text(), "19.9");
     EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "19.9");
     EXPECT_EQ(Ergsumme(5, "12"), (std::pair{19, 199}));
+    // Entering a field that holds a value does not select it.
+    ErgRingeDlg->RingEdits[0]->setFocus();
+    Enter();
+    EXPECT_EQ(FokusFeld(), 1);
+    EXPECT_EQ(GrauesFeld(), 1);
+    EXPECT_FALSE(ErgRingeDlg->RingEdits[1]->hasSelectedText());
+    Taste(Qt::Key_Tab);
+    EXPECT_EQ(FokusFeld(), 2);
+    EXPECT_EQ(GrauesFeld(), 2);
 }
 
 TEST_F(ErgRingeTest, WholeRingLaneDropsThePoint)
