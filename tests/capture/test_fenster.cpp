@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QPushButton>
@@ -71,4 +72,7 @@ TEST(ErfassungFenster, EntryWindowTextsAreNotCutOff)
     EXPECT_TRUE(passt(dlg.SerienEdits[0], "109.0"));
     EXPECT_TRUE(passt(dlg.GesamtEdit, "654.0"));
     EXPECT_TRUE(dlg.SerienEdits[0]->font().bold());
+    // The longest status text fits the status line.
+    EXPECT_LT(dlg.StatusPanel0->fontMetrics().horizontalAdvance("Bitte Scheibe zum bedrucken in Maschine einlegen!"),
+              dlg.StatusBar1->width() - 8);
 }
