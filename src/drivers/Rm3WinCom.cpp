@@ -192,6 +192,9 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
             const char c = buf[i];
             if (c == '\0') continue;
             if (c != CR) {
+                // An STX or ACK that came after its send had given up is no part of a line:
+                // glued to the front it would hide the line's kind ("SCH=").
+                if (LineBuffer.empty() && !m_lineOverflow && (c == STX || c == ACK)) continue;
                 if (LineBuffer.size() < MaxLine) LineBuffer += c;
                 else m_lineOverflow = true;
                 continue;

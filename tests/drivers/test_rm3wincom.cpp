@@ -114,6 +114,25 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     EXPECT_EQ(sim.FramesReceived(), 5);
 }
 
+TEST_F(Rm3WinTest, LateHandshakeAnswerIsNoPartOfTheNextLine)
+{
+    // The machine answers only after the send has given up: its STX (or its ACK) arrives
+    // right before its next shot line.
+    sim.SetAnswerEnq([](int) { return false; });
+    com.SetConnected(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    const std::string shot1 = "SCH=1;9.8;123.4;90.0;x", shot2 = "SCH=2;10.0;5.0;0.0;G";
+    ASSERT_TRUE(sim.Line.Write(std::string(1, DisagSimulator::STX) + L(shot1)));
+    ASSERT_TRUE(WaitForData(1));
+    ASSERT_TRUE(sim.Line.Write(std::string(1, DisagSimulator::ACK) + L(shot2)));
+    ASSERT_TRUE(WaitForData(2));
+    EXPECT_EQ(data, (std::vector<std::string>{shot1, shot2}));
+    const auto items = com.EditItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Schussnr, 1);
+    EXPECT_EQ(items[1].Schussnr, 2);
+}
+
 TEST_F(Rm3WinTest, StxOnTheLastTry)
 {
     sim.SetAnswerEnq([](int n) { return n == 10; });
