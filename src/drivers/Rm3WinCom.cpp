@@ -1,26 +1,23 @@
 #include "Rm3WinCom.h"
 
+#include <optional>
+
 namespace {
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.rfind(prefix, 0) == 0;
 }
 
-// The model from the probe's reply: the first complete line "TYP=" model checksum.
-AnsiString ModelFromReply(const std::string& reply)
+// The model from the probe's reply: the first complete line that begins "TYP=", without its
+// checksum; none while no such line has come.
+std::optional<AnsiString> ModelFromReply(const std::string& reply)
 {
     std::size_t begin = 0;
     for (std::size_t cr; (cr = reply.find(TRm3WinCom::CR, begin)) != std::string::npos; begin = cr + 1) {
         const std::string line = reply.substr(begin, cr - begin);
         if (StartsWith(line, "TYP=")) return line.size() > 4 ? AnsiString(line.substr(4, line.size() - 5)) : AnsiString();
     }
-    return {};
-}
-
-bool HasModelLine(const std::string& reply)
-{
-    const auto at = reply.find("TYP=");
-    return at != std::string::npos && reply.find(TRm3WinCom::CR, at) != std::string::npos;
+    return std::nullopt;
 }
 
 // "SCH=" shot number ";" ring value ";" ... checksum already dropped.
@@ -365,7 +362,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
         {
             std::lock_guard lock(m_lineLock);
             const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
-            while (!HasModelLine(reply)) {
+            while (!ModelFromReply(reply)) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
                 if (left.count() <= 0 || !WaitForInput(left)) break;
                 char buf[256];
@@ -374,7 +371,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
             }
             TransmitChar(ACK);
         }
-        Typ = ModelFromReply(reply);
+        Typ = ModelFromReply(reply).value_or(AnsiString());
     }
     return answered;
 }

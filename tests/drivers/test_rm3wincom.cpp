@@ -457,6 +457,22 @@ TEST_F(Rm3WinTest, ProbeReportsTheModel)
     EXPECT_TRUE(WaitForData(1));
 }
 
+TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
+{
+    TRm3WinTimings t = FastTimings();
+    t.ReplyWait = 2s;   // the longest wait; the model line ends it
+    com.SetTimings(t);
+    sim.SetOnCommand([&](const std::string& text) {
+        if (text != "TYP") return;
+        sim.Line.Write(L("MEL=TYP=1"));
+        std::this_thread::sleep_for(20ms);   // the model line follows a moment later
+        sim.Line.Write(L("TYP=RM III"));
+    });
+    AnsiString typ;
+    EXPECT_TRUE(com.Test(typ));
+    EXPECT_EQ(typ, "RM III");
+}
+
 TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
 {
     std::atomic<bool> run{true};
