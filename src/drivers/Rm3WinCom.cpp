@@ -143,13 +143,15 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     auto stopped = [stopper] { return stopper && stopper->Terminated(); };
     // The first byte within the wait, or -1.
-    auto answer = [&](std::chrono::milliseconds wait) {
+    // anyByte false: other bytes are passed over until `wanted` comes or the time is up.
+    auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
         const auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !WaitForInput(left, cancel)) return -1;
+            if (left.count() <= 0 || !WaitForInput(left, cancel)) return false;
             char b;
-            if (Read(&b, 1) == 1) return static_cast<int>(static_cast<uint8_t>(b));   // NUL bytes are dropped
+            if (Read(&b, 1) != 1) continue;   // NUL bytes are dropped
+            if (b == wanted || anyByte) return b == wanted;
         }
     };
     auto fail = [&] {
@@ -166,13 +168,15 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
         LineBuffer.clear();
         m_lineOverflow = false;
         TransmitChar(ENQ);
-        handshake = answer(m_timings.EnqWait) == STX;
+        // The machine may be in the middle of a line when the ENQ goes out and answers once
+        // the line is done: the line's bytes do not end the attempt before its time.
+        handshake = answer(m_timings.EnqWait, STX, false);
     }
     if (!handshake) return fail();
     for (int i = 0; i < m_timings.FrameTries; ++i) {
         if (stopped()) return false;
         WriteStr(frame);
-        if (answer(m_timings.AckWait) == ACK) return true;
+        if (answer(m_timings.AckWait, ACK, true)) return true;
     }
     return fail();
 }

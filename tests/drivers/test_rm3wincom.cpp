@@ -114,6 +114,23 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     EXPECT_EQ(sim.FramesReceived(), 5);
 }
 
+TEST_F(Rm3WinTest, EnqDuringALineIsAnsweredAfterIt)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    // The ENQ meets a line on its way (byte by byte); the machine finishes the line and takes
+    // the next ENQ. The line's bytes must not use up the handshake's tries.
+    sim.SetAnswerEnq([&](int n) {
+        if (n == 1) sim.Line.WriteSlowly(L("SCH=7;9.1;20.0;10.0;12.5;345.6;RM IV;x"), 1ms);
+        return n > 1;
+    });
+    com.GetInitString()->SetTeilergrenze("120");
+    ASSERT_TRUE(WaitForCommands(1));
+    EXPECT_NE(sim.Commands()[0].find("TEG=120;"), std::string::npos);
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(Rm3WinTest, LateHandshakeAnswerIsNoPartOfTheNextLine)
 {
     // The machine answers only after the send has given up: its STX (or its ACK) arrives
