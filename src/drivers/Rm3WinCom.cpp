@@ -342,8 +342,12 @@ void TRm3WinCom::FinishEditRun(const std::shared_ptr<EditRun>& run)
             }
     }
     if (current) SendEdit(run->items);
+    // A request that waited meanwhile runs now, still in edit mode: no settings in between.
+    if (m_editPending) {
+        StartEditRun();
+        return;
+    }
     EditMode = 0;
-    if (m_editPending) StartEditRun();
 }
 
 void TRm3WinCom::SendEdit(const std::vector<EditData>& items)

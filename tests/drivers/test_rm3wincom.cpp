@@ -265,6 +265,33 @@ TEST_F(Rm3WinTest, DeferredCorrectionAnswerGoesOutOnceEveryItemIsAnswered)
     EXPECT_EQ(errors, 0);
 }
 
+TEST_F(Rm3WinTest, SettingsWaitWhileAWaitingSecondRequestIsAnswered)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    std::vector<TRm3WinCom::TEditAnswer> asked;
+    com.OnEditAsync = [&](TCustomComPort*, int, const AnsiString&, TRm3WinCom::TEditAnswer answer) {
+        asked.push_back(std::move(answer));
+    };
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }));
+    // A new shot and a second request while the first still waits for its answer.
+    sim.SendLine("SCH=2;8.0;1.0;1.0;x");
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForData(5));
+    asked[0]("9.0");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 2; }));
+    // The second exchange runs now: a setting written meanwhile is not sent in between.
+    com.GetInitString()->SetTeilergrenze("99");
+    ASSERT_TRUE(WaitForCommands(2));
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U"}));
+    asked[1]("8.0");
+    ASSERT_TRUE(WaitForCommands(5));
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U", "EDI=2;2", "S=1;9.0;9.0;U", "S=2;8.0;8.0;U"}));
+}
+
 TEST_F(Rm3WinTest, CorrectionListStartsEmptyAtEveryOpening)
 {
     OpenAndSettle();
