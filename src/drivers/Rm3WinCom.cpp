@@ -142,8 +142,8 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const std::string frame = BuildFrame(text);
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     auto stopped = [stopper] { return stopper && stopper->Terminated(); };
-    // The first byte within the wait, or -1.
-    // anyByte false: other bytes are passed over until `wanted` comes or the time is up.
+    // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
+    // other bytes are passed over until it comes or the time is up.
     auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
         const auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
