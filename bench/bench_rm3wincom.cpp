@@ -77,6 +77,7 @@ int main(int argc, char** argv)
     const auto wall0 = Clock::now();
     QTimer idle;
     idle.setSingleShot(true);
+    idle.setTimerType(Qt::PreciseTimer);   // the full idle time, not 5 % less
     QObject::connect(&idle, &QTimer::timeout, &loop, &QEventLoop::quit);
     idle.start(idleSeconds * 1000);
     loop.exec();

@@ -1,26 +1,23 @@
 #include "Rm3WinCom.h"
 
+#include <optional>
+
 namespace {
 bool StartsWith(const std::string& s, const char* prefix)
 {
     return s.rfind(prefix, 0) == 0;
 }
 
-// The model from the probe's reply: the first complete line "TYP=" model checksum.
-AnsiString ModelFromReply(const std::string& reply)
+// The model from the probe's reply: the first complete line that begins "TYP=", without its
+// checksum; none while no such line has come.
+std::optional<AnsiString> ModelFromReply(const std::string& reply)
 {
     std::size_t begin = 0;
     for (std::size_t cr; (cr = reply.find(TRm3WinCom::CR, begin)) != std::string::npos; begin = cr + 1) {
         const std::string line = reply.substr(begin, cr - begin);
         if (StartsWith(line, "TYP=")) return line.size() > 4 ? AnsiString(line.substr(4, line.size() - 5)) : AnsiString();
     }
-    return {};
-}
-
-bool HasModelLine(const std::string& reply)
-{
-    const auto at = reply.find("TYP=");
-    return at != std::string::npos && reply.find(TRm3WinCom::CR, at) != std::string::npos;
+    return std::nullopt;
 }
 
 // "SCH=" shot number ";" ring value ";" ... checksum already dropped.
@@ -145,14 +142,16 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const std::string frame = BuildFrame(text);
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     auto stopped = [stopper] { return stopper && stopper->Terminated(); };
-    // The first byte within the wait, or -1.
-    auto answer = [&](std::chrono::milliseconds wait) {
+    // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
+    // other bytes are passed over until it comes or the time is up.
+    auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
         const auto until = std::chrono::steady_clock::now() + wait;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !WaitForInput(left, cancel)) return -1;
+            if (left.count() <= 0 || !WaitForInput(left, cancel)) return false;
             char b;
-            if (Read(&b, 1) == 1) return static_cast<int>(static_cast<uint8_t>(b));   // NUL bytes are dropped
+            if (Read(&b, 1) != 1) continue;   // NUL bytes are dropped
+            if (b == wanted || anyByte) return b == wanted;
         }
     };
     auto fail = [&] {
@@ -169,13 +168,15 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
         LineBuffer.clear();
         m_lineOverflow = false;
         TransmitChar(ENQ);
-        handshake = answer(m_timings.EnqWait) == STX;
+        // The machine may be in the middle of a line when the ENQ goes out and answers once
+        // the line is done: the line's bytes do not end the attempt before its time.
+        handshake = answer(m_timings.EnqWait, STX, false);
     }
     if (!handshake) return fail();
     for (int i = 0; i < m_timings.FrameTries; ++i) {
         if (stopped()) return false;
         WriteStr(frame);
-        if (answer(m_timings.AckWait) == ACK) return true;
+        if (answer(m_timings.AckWait, ACK, true)) return true;
     }
     return fail();
 }
@@ -192,6 +193,9 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
             const char c = buf[i];
             if (c == '\0') continue;
             if (c != CR) {
+                // An STX or ACK that came after its send had given up is no part of a line:
+                // glued to the front it would hide the line's kind ("SCH=").
+                if (LineBuffer.empty() && !m_lineOverflow && (c == STX || c == ACK)) continue;
                 if (LineBuffer.size() < MaxLine) LineBuffer += c;
                 else m_lineOverflow = true;
                 continue;
@@ -338,8 +342,12 @@ void TRm3WinCom::FinishEditRun(const std::shared_ptr<EditRun>& run)
             }
     }
     if (current) SendEdit(run->items);
+    // A request that waited meanwhile runs now, still in edit mode: no settings in between.
+    if (m_editPending) {
+        StartEditRun();
+        return;
+    }
     EditMode = 0;
-    if (m_editPending) StartEditRun();
 }
 
 void TRm3WinCom::SendEdit(const std::vector<EditData>& items)
@@ -362,7 +370,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
         {
             std::lock_guard lock(m_lineLock);
             const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
-            while (!HasModelLine(reply)) {
+            while (!ModelFromReply(reply)) {
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
                 if (left.count() <= 0 || !WaitForInput(left)) break;
                 char buf[256];
@@ -371,7 +379,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
             }
             TransmitChar(ACK);
         }
-        Typ = ModelFromReply(reply);
+        Typ = ModelFromReply(reply).value_or(AnsiString());
     }
     return answered;
 }

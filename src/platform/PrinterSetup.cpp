@@ -1,6 +1,8 @@
 #include "PrinterSetup.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,6 +19,9 @@ std::optional<QString> realSetupDialog(const QString& current)
     QPrintDialog dlg(&printer, QApplication::activeWindow());
     dlg.setWindowTitle(QString::fromUtf8("Druckereinrichtung"));
     dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    // Only a printer is chosen here: the toolkit's "Print" button would promise a print.
+    if (auto* box = dlg.findChild<QDialogButtonBox*>())
+        if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->setText("OK");
     if (dlg.exec() != QDialog::Accepted) return std::nullopt;
     // A file as output names no printer.
     if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty()) return std::nullopt;

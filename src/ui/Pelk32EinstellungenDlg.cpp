@@ -160,8 +160,12 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
     gruppe = new QGroupBox("Farbeinstellungen der Schussanzeigen auf dem Scheibenspiegel", seite);
     g = new QGridLayout(gruppe);
     ShapeUebrige = new ColorCircle(gruppe);
-    g->addWidget(new QLabel(U("übrige Enschüsse:"), gruppe), 0, 0);
-    g->addWidget(ShapeUebrige, 0, 1);
+    // In a row of its own, so that the seven circles below stand evenly apart.
+    auto* uebrige = new QHBoxLayout;
+    uebrige->addWidget(new QLabel(U("übrige Enschüsse:"), gruppe));
+    uebrige->addWidget(ShapeUebrige);
+    uebrige->addStretch();
+    g->addLayout(uebrige, 0, 0, 1, 7);
     g->addWidget(new QLabel("----- aktueller Enschuss -----", gruppe), 1, 0, 1, 7, Qt::AlignHCenter);
     const char* ringe[] = {"10er", "9er", "8er", "7er", "6er", "5er", "< 5er"};
     ColorCircle** kreise[] = {&Shape10, &Shape9, &Shape8, &Shape7, &Shape6, &Shape5, &ShapeKleiner5};
@@ -169,6 +173,7 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
         *kreise[i] = new ColorCircle(gruppe);
         g->addWidget(new QLabel(ringe[i], gruppe), 2, i, Qt::AlignHCenter);
         g->addWidget(*kreise[i], 3, i, Qt::AlignHCenter);
+        g->setColumnStretch(i, 1);
     }
     (new QVBoxLayout(seite))->addWidget(gruppe);
     PageControlAllgemein->addTab(seite, "Farben");

@@ -114,6 +114,42 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     EXPECT_EQ(sim.FramesReceived(), 5);
 }
 
+TEST_F(Rm3WinTest, EnqDuringALineIsAnsweredAfterIt)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    // The ENQ meets a line on its way (byte by byte); the machine finishes the line and takes
+    // the next ENQ. The line's bytes must not use up the handshake's tries.
+    sim.SetAnswerEnq([&](int n) {
+        if (n == 1) sim.Line.WriteSlowly(L("SCH=7;9.1;20.0;10.0;12.5;345.6;RM IV;x"), 1ms);
+        return n > 1;
+    });
+    com.GetInitString()->SetTeilergrenze("120");
+    ASSERT_TRUE(WaitForCommands(1));
+    EXPECT_NE(sim.Commands()[0].find("TEG=120;"), std::string::npos);
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, LateHandshakeAnswerIsNoPartOfTheNextLine)
+{
+    // The machine answers only after the send has given up: its STX (or its ACK) arrives
+    // right before its next shot line.
+    sim.SetAnswerEnq([](int) { return false; });
+    com.SetConnected(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    const std::string shot1 = "SCH=1;9.8;123.4;90.0;x", shot2 = "SCH=2;10.0;5.0;0.0;G";
+    ASSERT_TRUE(sim.Line.Write(std::string(1, DisagSimulator::STX) + L(shot1)));
+    ASSERT_TRUE(WaitForData(1));
+    ASSERT_TRUE(sim.Line.Write(std::string(1, DisagSimulator::ACK) + L(shot2)));
+    ASSERT_TRUE(WaitForData(2));
+    EXPECT_EQ(data, (std::vector<std::string>{shot1, shot2}));
+    const auto items = com.EditItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].Schussnr, 1);
+    EXPECT_EQ(items[1].Schussnr, 2);
+}
+
 TEST_F(Rm3WinTest, StxOnTheLastTry)
 {
     sim.SetAnswerEnq([](int n) { return n == 10; });
@@ -227,6 +263,33 @@ TEST_F(Rm3WinTest, DeferredCorrectionAnswerGoesOutOnceEveryItemIsAnswered)
     ProcessEventsFor(100ms);
     EXPECT_EQ(sim.Commands().size(), 1u);
     EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, SettingsWaitWhileAWaitingSecondRequestIsAnswered)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    std::vector<TRm3WinCom::TEditAnswer> asked;
+    com.OnEditAsync = [&](TCustomComPort*, int, const AnsiString&, TRm3WinCom::TEditAnswer answer) {
+        asked.push_back(std::move(answer));
+    };
+    for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }));
+    // A new shot and a second request while the first still waits for its answer.
+    sim.SendLine("SCH=2;8.0;1.0;1.0;x");
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForData(5));
+    asked[0]("9.0");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 2; }));
+    // The second exchange runs now: a setting written meanwhile is not sent in between.
+    com.GetInitString()->SetTeilergrenze("99");
+    ASSERT_TRUE(WaitForCommands(2));
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U"}));
+    asked[1]("8.0");
+    ASSERT_TRUE(WaitForCommands(5));
+    ProcessEventsFor(50ms);
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U", "EDI=2;2", "S=1;9.0;9.0;U", "S=2;8.0;8.0;U"}));
 }
 
 TEST_F(Rm3WinTest, CorrectionListStartsEmptyAtEveryOpening)
@@ -436,6 +499,22 @@ TEST_F(Rm3WinTest, ProbeReportsTheModel)
     OpenAndSettle();
     sim.SendLine("SCH=1;9.0;1.0;1.0;x");
     EXPECT_TRUE(WaitForData(1));
+}
+
+TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
+{
+    TRm3WinTimings t = FastTimings();
+    t.ReplyWait = 2s;   // the longest wait; the model line ends it
+    com.SetTimings(t);
+    sim.SetOnCommand([&](const std::string& text) {
+        if (text != "TYP") return;
+        sim.Line.Write(L("MEL=TYP=1"));
+        std::this_thread::sleep_for(20ms);   // the model line follows a moment later
+        sim.Line.Write(L("TYP=RM III"));
+    });
+    AnsiString typ;
+    EXPECT_TRUE(com.Test(typ));
+    EXPECT_EQ(typ, "RM III");
 }
 
 TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
