@@ -17,12 +17,7 @@ _druck_daten GetDruckDaten(int32_t Tindex)
     _druck_daten d;
     const MannschaftZeile m = LoadMannschaftZeile(Tindex);
     CopyMatchIndices(d, m);
-    d.Mschnameheim = m.Mschnameheim;
-    d.Mschnamegast = m.Mschnamegast;
-    d.Mklname = m.Mklname;
-    d.Dgnr = m.Dgnr;
-    d.Dgtermin = m.Dgtermin;
-    d.Sortflag = m.Sortflag;
+    CopyMatchTexts(d, m);
     d.Tindex = Tindex;
     d.Grauwert = 0x808080;
     const SqlTable z = VereinDb.Query("SELECT Bezeichnung, Druckername, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, WklNr, "

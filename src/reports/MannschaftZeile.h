@@ -23,3 +23,15 @@ void CopyMatchIndices(Record& r, const MannschaftZeile& m)
     r.Paarindex = m.Paarindex;
     r.Mschstaerke = m.Mschstaerke;
 }
+
+// The names, class, match and order that the print data and the match sheet both show.
+template <class Record>
+void CopyMatchTexts(Record& r, const MannschaftZeile& m)
+{
+    r.Mschnameheim = m.Mschnameheim;
+    r.Mschnamegast = m.Mschnamegast;
+    r.Mklname = m.Mklname;
+    r.Dgnr = m.Dgnr;
+    r.Dgtermin = m.Dgtermin;
+    r.Sortflag = m.Sortflag;
+}

@@ -96,14 +96,9 @@ MatchView LoadMatchView(int32_t tindex)
     if (m.gefunden) {
         v.gefunden = true;
         v.Diszindex = m.Diszindex;
-        v.Mklname = m.Mklname;
         v.Mklindex = m.Mklindex;
-        v.Dgnr = m.Dgnr;
-        v.Dgtermin = m.Dgtermin;
-        v.Mschnameheim = m.Mschnameheim;
-        v.Mschnamegast = m.Mschnamegast;
         v.Mschstaerke = m.Mschstaerke;
-        v.Sortflag = m.Sortflag;
+        CopyMatchTexts(v, m);
     }
     const SqlTable d = VereinDb.Query("SELECT Bezeichnung, Zehntelflag FROM Disznamen WHERE Nr = ?;", {SqlInt(v.Diszindex)});
     if (!d.Empty()) {
