@@ -48,6 +48,8 @@ struct AnhangFall {
     bool datei;      // the path names an existing file
     bool pfadLeer;
 };
+void PrintTo(const AnhangFall& f, std::ostream* os) { *os << f.name; }
+
 
 class MailHandoffAnhang : public testing::TestWithParam<AnhangFall> {};
 
@@ -79,6 +81,8 @@ struct ErgebnisFall {
     bool programmFehlt;
     bool fehler;
 };
+void PrintTo(const ErgebnisFall& f, std::ostream* os) { *os << f.name; }
+
 
 class MailHandoffErgebnis : public testing::TestWithParam<ErgebnisFall> {};
 
