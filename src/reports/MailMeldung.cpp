@@ -152,5 +152,5 @@ void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QString> fehler = SendMapiMail(m);
     QApplication::restoreOverrideCursor();
-    if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK);
+    if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
 }

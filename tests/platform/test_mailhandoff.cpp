@@ -5,8 +5,11 @@
 #include "support/MailStandIn.h"
 
 #include <QDir>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -166,4 +169,24 @@ TEST(MailHandoff, MailProgramThatFailsBehindTheRealXdgEmailIsReported)
     standIn.AlsMailprogrammRegistrieren();
     EXPECT_TRUE(SendMapiMail(nachricht("a@b.de")).has_value());
     EXPECT_TRUE(standIn.Aufgerufen());
+}
+
+// A launcher that waits for the mail program's send window must not freeze the program for long,
+// and the window is left open, not killed.
+TEST(MailHandoff, ComposerThatStaysOpenCountsAsHandedOverAndKeepsRunning)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    MailProgramme p = SetMailProgramme({});
+    p.wartezeitMs = 300;
+    SetMailProgramme(p);
+
+    EXPECT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists("standin/pid") && std::chrono::steady_clock::now() < frist)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists("standin/pid"));
+    const pid_t pid = std::stoi(ReadFileBytes("standin/pid"));
+    EXPECT_EQ(kill(pid, 0), 0);  // still running
+    kill(pid, SIGTERM);
 }

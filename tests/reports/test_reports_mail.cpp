@@ -272,4 +272,5 @@ TEST_F(ReportsMail, FailedHandOffIsReported)
     EXPECT_EQ(m_boxes.Shown()[0].text.str(), "Senden der Mail fehlgeschlagen.");
     EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "FEHLER");
     EXPECT_EQ(m_boxes.Shown()[0].buttons(), unsigned(MB_OK));
+    EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
 }

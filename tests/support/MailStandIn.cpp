@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-MailStandIn::MailStandIn(const std::string& ordner, int exitCode)
+MailStandIn::MailStandIn(const std::string& ordner, int exitCode, bool bleibtOffen)
     : m_ordner(std::filesystem::absolute(ordner).string()), m_programm(m_ordner + "/mailprogramm"),
       m_protokoll(m_ordner + "/aufruf"), m_vorher(SetMailProgramme(MailProgramme{}))
 {
     SetMailProgramme(m_vorher);
     std::filesystem::create_directories(m_ordner);
     WriteFileBytes(m_programm, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + m_protokoll + ".tmp'\nmv '" + m_protokoll +
-                                   ".tmp' '" + m_protokoll + "'\nexit " + std::to_string(exitCode) + "\n");
+                                   ".tmp' '" + m_protokoll + "'\n" +
+                                   (bleibtOffen ? "echo $$ > '" + m_ordner + "/pid.tmp'\nmv '" + m_ordner + "/pid.tmp' '" + m_ordner +
+                                                      "/pid'\nexec sleep 600\n"
+                                                : "") + "exit " +
+                                   std::to_string(exitCode) + "\n");
     chmod(m_programm.c_str(), 0755);
 }
 

@@ -11,8 +11,9 @@
 
 class MailStandIn {
 public:
-    // A script in `ordner` that records its arguments and ends with `exitCode`.
-    explicit MailStandIn(const std::string& ordner, int exitCode = 0);
+    // A script in `ordner` that records its arguments and ends with `exitCode`; with bleibtOffen
+    // it writes its process id to `ordner`/pid and keeps running, as a send window left open.
+    explicit MailStandIn(const std::string& ordner, int exitCode = 0, bool bleibtOffen = false);
     ~MailStandIn();  // restores the programs of the hand-off
 
     const std::string& Programm() const { return m_programm; }
