@@ -46,6 +46,24 @@ TEST(MailHandoff, PlainMailGoesToTheComposerAsOneMailtoUri)
                                        "&attach=" + anhang});
 }
 
+// For a mail program of the Thunderbird family xdg-email puts the decoded recipient inside '...'
+// on its command line: a quote in the recipient would add fields there, such as an attachment.
+TEST(MailHandoff, RecipientWithAQuoteCannotAddFieldsForTheMailProgram)
+{
+    MailStandIn standIn("thunderbird");  // xdg-email picks its route by that name in the path
+    standIn.AlsMailprogrammRegistrieren();
+
+    ASSERT_EQ(SendMapiMail(nachricht("a@b.de',attachment='/etc/passwd")), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 2u);
+    EXPECT_EQ(standIn.Argumente()[0], "-compose");
+    EXPECT_EQ(standIn.Argumente()[1].find("attachment="), std::string::npos) << standIn.Argumente()[1];
+
+    fs::remove("thunderbird/aufruf");
+    ASSERT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 2u);
+    EXPECT_EQ(standIn.Argumente()[1].rfind("to='a@b.de,'", 0), 0u) << standIn.Argumente()[1];
+}
+
 struct AnhangFall {
     const char* name;
     bool datei;      // the path names an existing file
