@@ -89,6 +89,7 @@ AnsiString htmlZeilen(const MatchSheet& sheet, int n)
 }
 
 const char* const kSchluss = "Dieses Mail wurde von Pelkora.exe erstellt,";
+const char* const kOhneAnhang = "Die Meldedatei konnte nicht erstellt werden und ist dieser Mail nicht angeh\xe4ngt.";
 const char* const kSoftware = "einer Software f\xfcr den Schie\xdfsport von Tarvik";
 }
 
@@ -143,10 +144,15 @@ void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg)
         // Only the file written just now goes along: after a failed write an older file of the
         // same name may still lie in the folder.
         if (WriteRmeDatei(dlg, r)) m.anhang = RmePfad(r.Dateiname);
-        else
+        else {
             ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s",
                                               AnsiString::FromQString(RmePfad(r.Dateiname)).c_str()),
                            "Fehler", MB_OK | MB_ICONERROR);
+            // The leader expects the file with this mail: tell him why it is missing.
+            const QString hinweis = AnsiString(kOhneAnhang).ToQString();
+            if (m.html) m.text.insert(m.text.lastIndexOf("</body>"), "<br>" + hinweis + "<br>");
+            else m.text += "\r\n" + hinweis + "\r\n";
+        }
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

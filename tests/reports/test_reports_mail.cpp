@@ -242,27 +242,46 @@ TEST_F(ReportsMail, MatchSetUpByHandGoesWithoutAttachment)
     EXPECT_TRUE(fs::is_empty("Archiv"));
 }
 
-// After a failed write the older file of the same name must not go out as this match's report.
+// After a failed write the older file of the same name must not go out as this match's report;
+// the mail says why the file is missing.
 TEST_F(ReportsMail, FailedWriteIsReportedAndTheMailGoesWithoutTheOlderFile)
 {
-    std::unique_ptr<OrdinaryUserFiles> user;
-    const std::vector<std::string> args = Versenden(0, [&](TPelkAusgabeDlg&) {
-        WriteFileBytes(Archivdatei(), "OLD");
-        chmod(Archivdatei().c_str(), 0666);
-        chmod("Archiv", 0555);
-        chmod(".", 0711);
-        user = std::make_unique<OrdinaryUserFiles>();
-    });
-    user.reset();
-    chmod("Archiv", 0755);
+    const std::string hinweis = Ansi("Die Meldedatei konnte nicht erstellt werden und ist dieser Mail nicht angehängt.");
+    for (const std::string typ : {"stdtxt", "html"}) {
+        SCOPED_TRACE(typ);
+        VereinDb.Exec("DELETE FROM Mailversand;");
+        MailEinstellung("leiter@example.org", typ.c_str());
+        m_boxes.Clear();
+        std::unique_ptr<OrdinaryUserFiles> user;
+        const std::vector<std::string> args = Versenden(0, [&](TPelkAusgabeDlg&) {
+            WriteFileBytes(Archivdatei(), "OLD");
+            chmod(Archivdatei().c_str(), 0666);
+            chmod("Archiv", 0555);
+            chmod(".", 0711);
+            chmod("standin", 0777);  // the HTML mail's draft goes there
+            user = std::make_unique<OrdinaryUserFiles>();
+        });
+        user.reset();
+        chmod("Archiv", 0755);
 
-    ASSERT_EQ(m_boxes.Shown().size(), 1u);
-    EXPECT_EQ(m_boxes.Shown()[0].text.str(), "Fehler beim Erstellen der Datei\n" + Archivdatei());
-    EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "Fehler");
-    EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
-    ASSERT_EQ(args.size(), 1u);
-    EXPECT_EQ(MailtoFelder(args[0]).count("attach"), 0u);
-    EXPECT_EQ(ReadFileBytes(Archivdatei()), "OLD");
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].text.str(), "Fehler beim Erstellen der Datei\n" + Archivdatei());
+        EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "Fehler");
+        EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
+        ASSERT_EQ(args.size(), 1u);
+        if (typ == "html") {
+            const EntwurfTeile t = LeseEntwurf(ReadFileBytes(args[0]));
+            EXPECT_FALSE(t.mitAnhang);
+            std::string soll = Ansi(kHtml);
+            soll.insert(soll.rfind("</body>"), "<br>" + hinweis + "<br>");
+            EXPECT_EQ(t.text, soll);
+        } else {
+            const auto felder = MailtoFelder(args[0]);
+            EXPECT_EQ(felder.count("attach"), 0u);
+            EXPECT_EQ(Ansi(felder.at("body").c_str()), Ansi(kPlain) + "\r\n" + hinweis + "\r\n");
+        }
+        EXPECT_EQ(ReadFileBytes(Archivdatei()), "OLD");
+    }
 }
 
 TEST_F(ReportsMail, FailedHandOffIsReported)

@@ -13,6 +13,7 @@ MailStandIn::MailStandIn(const std::string& ordner, int exitCode, bool bleibtOff
 {
     SetMailProgramme(m_vorher);
     std::filesystem::create_directories(m_ordner);
+    std::filesystem::remove(m_protokoll);  // a record of an earlier stand-in in the same folder
     WriteFileBytes(m_programm, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + m_protokoll + ".tmp'\nmv '" + m_protokoll +
                                    ".tmp' '" + m_protokoll + "'\n" +
                                    (bleibtOffen ? "echo $$ > '" + m_ordner + "/pid.tmp'\nmv '" + m_ordner + "/pid.tmp' '" + m_ordner +
