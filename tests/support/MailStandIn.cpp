@@ -60,7 +60,7 @@ void MailStandIn::AlsMailprogrammRegistrieren()
                    "message/rfc822=standin-mail.desktop\n");
     setEnv("XDG_DATA_HOME", daten);
     setEnv("XDG_CONFIG_HOME", konfig);
-    setEnv("XDG_DATA_DIRS", daten);
+    setEnv("XDG_DATA_DIRS", daten + ":/usr/share");  // the system's MIME database, where a tool needs it
     setEnv("XDG_CONFIG_DIRS", konfig);
     setEnv("XDG_CURRENT_DESKTOP", "X-Generic");
     setEnv("DISPLAY", ":97");  // xdg-open ignores desktop entries without one; no server is needed
