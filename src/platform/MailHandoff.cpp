@@ -132,6 +132,8 @@ std::optional<QString> runHandoff(const QString& programm, const QStringList& ar
 }
 }
 
+const MailProgramme& CurrentMailProgramme() { return g_programme; }
+
 MailProgramme SetMailProgramme(const MailProgramme& p)
 {
     MailProgramme alt = g_programme;

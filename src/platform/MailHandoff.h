@@ -25,6 +25,7 @@ struct MailProgramme {
 };
 // Replaces the programs (tests use stand-ins); returns the previous setting.
 MailProgramme SetMailProgramme(const MailProgramme& p);
+const MailProgramme& CurrentMailProgramme();
 
 // No text when the mail was handed over; otherwise an error text. The attachment goes along only
 // when it names an existing file. A program still running after the wait holds the send window

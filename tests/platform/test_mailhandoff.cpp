@@ -113,7 +113,7 @@ TEST_P(MailHandoffErgebnis, ResultOfTheComposerCounts)
     MailStandIn standIn("standin", GetParam().exitCode);
     standIn.AnstelleDerProgramme();
     if (GetParam().programmFehlt) {
-        MailProgramme p = SetMailProgramme({});
+        MailProgramme p = CurrentMailProgramme();
         p.verfasser = p.oeffner = QDir::current().filePath("fehlt/xdg-email");
         SetMailProgramme(p);
     }
@@ -195,7 +195,7 @@ TEST(MailHandoff, ComposerThatStaysOpenCountsAsHandedOverAndKeepsRunning)
 {
     MailStandIn standIn("standin", 0, true);
     standIn.AnstelleDerProgramme();
-    MailProgramme p = SetMailProgramme({});
+    MailProgramme p = CurrentMailProgramme();
     p.wartezeitMs = 300;
     SetMailProgramme(p);
 

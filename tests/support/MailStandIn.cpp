@@ -9,9 +9,8 @@
 
 MailStandIn::MailStandIn(const std::string& ordner, int exitCode, bool bleibtOffen)
     : m_ordner(std::filesystem::absolute(ordner).string()), m_programm(m_ordner + "/mailprogramm"),
-      m_protokoll(m_ordner + "/aufruf"), m_vorher(SetMailProgramme(MailProgramme{}))
+      m_protokoll(m_ordner + "/aufruf"), m_vorher(CurrentMailProgramme())
 {
-    SetMailProgramme(m_vorher);
     std::filesystem::create_directories(m_ordner);
     std::filesystem::remove(m_protokoll);  // a record of an earlier stand-in in the same folder
     WriteFileBytes(m_programm, "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + m_protokoll + ".tmp'\nmv '" + m_protokoll +
