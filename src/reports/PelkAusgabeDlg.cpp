@@ -1,5 +1,6 @@
 #include "PelkAusgabeDlg.h"
 
+#include "MailMeldung.h"
 #include "RmeDatei.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -94,6 +95,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Teilerwertung1 = Drucken1->addAction("Teilerwertung");
     Meldetatei1 = MainMenu1->addMenu("Ergebnismeldung");
     alsEMailversenden2 = Meldetatei1->addAction("Meldedatei als E-Mail versenden");
+    connect(alsEMailversenden2, &QAction::triggered, this, [this] { alsEMailversenden2Click(); });
     Speichernunter1 = Meldetatei1->addAction("Meldedatei speichern unter...");
     connect(Speichernunter1, &QAction::triggered, this, [this] { Speichernunter1Click(); });
     Uploaden1 = Meldetatei1->addAction("Meldedatei uploaden");
@@ -109,7 +111,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
         addAction(a);  // keys work while the menu is closed
 
     m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
-                     alsEMailversenden2, Uploaden1, Teilerwertungspeichernunter1, Groanzeige1};
+                     Uploaden1, Teilerwertungspeichernunter1, Groanzeige1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();
@@ -225,6 +227,8 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
 void TPelkAusgabeDlg::EndeClick() { reject(); }
 
 void TPelkAusgabeDlg::Hilfe1Click() { ShowHelpTopic(this, "PelkAusgabe.html"); }
+
+void TPelkAusgabeDlg::alsEMailversenden2Click() { SendeMeldungAlsMail(*this); }
 
 void TPelkAusgabeDlg::Speichernunter1Click()
 {

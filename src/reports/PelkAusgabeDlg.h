@@ -37,6 +37,7 @@ public:
     void EndeClick();
     void Hilfe1Click();
     void Speichernunter1Click();
+    void alsEMailversenden2Click();
 
     QComboBox* ComboBoxGegner = nullptr;
     QLabel* Label1 = nullptr;

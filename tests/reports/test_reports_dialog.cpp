@@ -126,8 +126,9 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
         EXPECT_TRUE(dlg.Ende->isEnabled());
         // Their work comes later: shown but not enabled.
         for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1,
-                           dlg.Teilerwertung1, dlg.alsEMailversenden2, dlg.Uploaden1, dlg.Teilerwertungspeichernunter1})
+                           dlg.Teilerwertung1, dlg.Uploaden1, dlg.Teilerwertungspeichernunter1})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        EXPECT_TRUE(dlg.alsEMailversenden2->isEnabled());
     }
     EXPECT_EQ(TPelkAusgabeDlg().Groanzeige1->shortcut(), QKeySequence(Qt::Key_F6));
 }

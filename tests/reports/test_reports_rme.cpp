@@ -12,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -330,28 +329,6 @@ TEST_F(ReportsRme, FullDiskReportsFailureAndKeepsTheOldFile)
     EXPECT_EQ(ReadFileBytes("voll/alt.rme"), "OLD");
     EXPECT_EQ(Eintraege("voll"), std::vector<std::string>{"alt.rme"});
 }
-
-// Root passes every permission check: look at files as an ordinary user while writing.
-class OrdinaryUserFiles {
-public:
-    OrdinaryUserFiles() : m_root(geteuid() == 0)
-    {
-        if (m_root) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-    }
-    ~OrdinaryUserFiles()
-    {
-        if (m_root) {
-            setfsuid(0);
-            setfsgid(0);
-        }
-    }
-
-private:
-    bool m_root;
-};
 
 TEST_F(ReportsRme, ReadOnlyFolderReportsFailureAndKeepsTheOldFile)
 {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <fstream>
 #include <iterator>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 ScriptedMessageBoxes::ScriptedMessageBoxes()
 {
@@ -43,3 +45,19 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 }
 
 std::string Ansi(const char* utf8) { return cp1252::fromQString(QString::fromUtf8(utf8)); }
+
+OrdinaryUserFiles::OrdinaryUserFiles() : m_root(geteuid() == 0)
+{
+    if (m_root) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+}
+
+OrdinaryUserFiles::~OrdinaryUserFiles()
+{
+    if (m_root) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+}

@@ -28,3 +28,13 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // "für" as CP1252 bytes, written in tests as UTF-8 for readability.
 std::string Ansi(const char* utf8);
+
+// Root passes every permission check: while this lives, files are looked at as an ordinary user.
+class OrdinaryUserFiles {
+public:
+    OrdinaryUserFiles();
+    ~OrdinaryUserFiles();
+
+private:
+    bool m_root;
+};

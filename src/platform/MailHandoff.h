@@ -1,0 +1,41 @@
+#pragma once
+// Hands one e-mail to the desktop's mail program, which shows its own send window; the user sends
+// it from there. A plain-text mail goes to xdg-email as one mailto: URI; an HTML mail is written
+// as a draft message file (.eml) that xdg-open opens in the mail program, since a mailto: body is
+// always plain text. Programs are started with argument lists, never through a shell.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+struct MailNachricht {
+    QString empfaenger;  // one address; blank means none
+    QString betreff;
+    QString text;
+    bool html = false;
+    QString anhang;      // full path of the one attachment, empty for none
+};
+
+// The programs that take the mail and how long to wait for them to report back.
+struct MailProgramme {
+    QString verfasser = "xdg-email";  // plain text: gets one mailto: URI
+    QString oeffner = "xdg-open";     // HTML: gets the path of the draft message file
+    QString entwurfOrdner;            // where draft files go; empty: the system's temporary folder
+    int wartezeitMs = 10000;
+};
+// Replaces the programs (tests use stand-ins); returns the previous setting.
+MailProgramme SetMailProgramme(const MailProgramme& p);
+const MailProgramme& CurrentMailProgramme();
+
+// No text when the mail was handed over; otherwise an error text. The attachment goes along only
+// when it names an existing file. A program still running after the wait holds the send window
+// open (some launchers wait for the mail program) and counts as handed over.
+std::optional<QString> SendMapiMail(const MailNachricht& m);
+
+// The mailto: URI of a plain-text mail: every field percent-encoded as UTF-8, so that no value can
+// add a field of its own or be read as an option.
+QByteArray MailtoUri(const MailNachricht& m);
+// The draft message of an HTML mail (CR LF lines, texts in code page 1252, attachment in base64).
+// attachmentBytes: the attachment's content, or nullopt for none.
+QByteArray EntwurfNachricht(const MailNachricht& m, const std::optional<QByteArray>& attachmentBytes,
+                            const QDateTime& jetzt);

@@ -1,0 +1,210 @@
+// The mail hand-off: what the mail program is given, its result, and the real xdg-email/xdg-open
+// with a stand-in registered as the desktop's mail program.
+#include "platform/MailHandoff.h"
+#include "support/Fixtures.h"
+#include "support/MailStandIn.h"
+
+#include <QDir>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string anhangAnlegen(const std::string& inhalt)
+{
+    const std::string pfad = (fs::current_path() / "bericht.rme").string();
+    WriteFileBytes(pfad, inhalt);
+    return pfad;
+}
+
+MailNachricht nachricht(const std::string& empfaenger, const std::string& anhang = {}, bool html = false)
+{
+    return {QString::fromStdString(empfaenger), QString::fromUtf8("Ergebnis 1 & 2? Süd"),
+            QString::fromUtf8("Zeile 1\r\nGrüße & <b>\r\n"), html, QString::fromStdString(anhang)};
+}
+}
+
+// The recipient stays inside the URI: a leading '-' can never be taken for an option, and no
+// value can add a field (such as a second attachment) of its own.
+TEST(MailHandoff, PlainMailGoesToTheComposerAsOneMailtoUri)
+{
+    MailStandIn standIn("standin");
+    standIn.AnstelleDerProgramme();
+    const std::string anhang = anhangAnlegen(std::string("RME\0bytes", 9));
+
+    EXPECT_FALSE(SendMapiMail(nachricht("-x@example.org&attach=/etc/passwd", anhang)));
+
+    ASSERT_TRUE(standIn.Aufgerufen());
+    EXPECT_EQ(standIn.Argumente(),
+              std::vector<std::string>{"mailto:-x@example.org%26attach%3D%2Fetc%2Fpasswd"
+                                       "?subject=Ergebnis%201%20%26%202%3F%20S%C3%BCd"
+                                       "&body=Zeile%201%0D%0AGr%C3%BC%C3%9Fe%20%26%20%3Cb%3E%0D%0A"
+                                       "&attach=" + anhang});
+}
+
+// For a mail program of the Thunderbird family xdg-email puts the decoded recipient inside '...'
+// on its command line: a quote in the recipient would add fields there, such as an attachment.
+TEST(MailHandoff, RecipientWithAQuoteCannotAddFieldsForTheMailProgram)
+{
+    MailStandIn standIn("thunderbird");  // xdg-email picks its route by that name in the path
+    standIn.AlsMailprogrammRegistrieren();
+
+    ASSERT_EQ(SendMapiMail(nachricht("a@b.de',attachment='/etc/passwd")), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 2u);
+    EXPECT_EQ(standIn.Argumente()[0], "-compose");
+    EXPECT_EQ(standIn.Argumente()[1].find("attachment="), std::string::npos) << standIn.Argumente()[1];
+
+    fs::remove("thunderbird/aufruf");
+    ASSERT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 2u);
+    EXPECT_EQ(standIn.Argumente()[1].rfind("to='a@b.de,'", 0), 0u) << standIn.Argumente()[1];
+}
+
+struct AnhangFall {
+    const char* name;
+    bool datei;      // the path names an existing file
+    bool pfadLeer;
+};
+void PrintTo(const AnhangFall& f, std::ostream* os) { *os << f.name; }
+
+
+class MailHandoffAnhang : public testing::TestWithParam<AnhangFall> {};
+
+// Only an existing file goes along; otherwise the mail goes without attachment.
+TEST_P(MailHandoffAnhang, AttachmentOnlyWhenTheFileExists)
+{
+    MailStandIn standIn("standin");
+    standIn.AnstelleDerProgramme();
+    const std::string pfad = GetParam().pfadLeer ? std::string() : (fs::current_path() / "bericht.rme").string();
+    if (GetParam().datei) anhangAnlegen("x");
+
+    EXPECT_FALSE(SendMapiMail(nachricht("a@b.de", pfad)));
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const auto felder = MailtoFelder(standIn.Argumente()[0]);
+    EXPECT_EQ(felder.count("attach"), GetParam().datei ? 1u : 0u);
+    if (GetParam().datei) {
+        EXPECT_EQ(felder.at("attach"), pfad);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, MailHandoffAnhang,
+                         testing::Values(AnhangFall{"ExistingFile", true, false}, AnhangFall{"MissingFile", false, false},
+                                         AnhangFall{"NoPath", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ErgebnisFall {
+    const char* name;
+    int exitCode;
+    bool programmFehlt;
+    bool fehler;
+};
+void PrintTo(const ErgebnisFall& f, std::ostream* os) { *os << f.name; }
+
+
+class MailHandoffErgebnis : public testing::TestWithParam<ErgebnisFall> {};
+
+// A composer that cannot be started or reports failure is not taken for a mail handed over.
+TEST_P(MailHandoffErgebnis, ResultOfTheComposerCounts)
+{
+    MailStandIn standIn("standin", GetParam().exitCode);
+    standIn.AnstelleDerProgramme();
+    if (GetParam().programmFehlt) {
+        MailProgramme p = CurrentMailProgramme();
+        p.verfasser = p.oeffner = QDir::current().filePath("fehlt/xdg-email");
+        SetMailProgramme(p);
+    }
+    for (bool html : {false, true}) {
+        const std::optional<QString> fehler = SendMapiMail(nachricht("a@b.de", {}, html));
+        EXPECT_EQ(fehler.has_value(), GetParam().fehler) << (html ? "html" : "plain");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faelle, MailHandoffErgebnis,
+                         testing::Values(ErgebnisFall{"HandedOver", 0, false, false}, ErgebnisFall{"ComposerFails", 4, false, true},
+                                         ErgebnisFall{"ComposerMissing", 0, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An HTML body stays HTML: a draft message opened in the mail program, the attachment inside.
+TEST(MailHandoff, HtmlMailIsADraftMessageWithTheAttachment)
+{
+    MailStandIn standIn("standin");
+    standIn.AnstelleDerProgramme();
+    const std::string bytes("RME\0\xff\x80 report", 14);
+    const std::string anhang = anhangAnlegen(bytes);
+    MailNachricht m = nachricht("a@b.de\r\nBcc: spion@example.org", anhang, true);
+    m.text = QString::fromUtf8("<html>Schießsport € für</html>");
+
+    EXPECT_FALSE(SendMapiMail(m));
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const std::string entwurf = standIn.Argumente()[0];
+    EXPECT_EQ(fs::path(entwurf).extension(), ".eml");
+    const EntwurfTeile t = LeseEntwurf(ReadFileBytes(entwurf));
+    EXPECT_EQ(t.kopf.at("To"), "a@b.de  Bcc: spion@example.org");  // one header, no second recipient
+    EXPECT_EQ(t.kopf.count("Bcc"), 0u);
+    EXPECT_EQ(t.kopf.at("X-Unsent"), "1");
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromStdString(t.kopf.at("Subject")).mid(10).chopped(2))),
+              m.betreff);
+    EXPECT_EQ(t.textTyp, "text/html; charset=windows-1252");
+    EXPECT_EQ(t.text, Ansi("<html>Schießsport € für</html>"));
+    ASSERT_TRUE(t.mitAnhang);
+    EXPECT_EQ(t.anhangName, "attachment; filename=\"bericht.rme\"");
+    EXPECT_EQ(t.anhang, bytes);
+}
+
+// Once through the real xdg-email and xdg-open, with the stand-in as the desktop's mail program.
+TEST(MailHandoff, ThroughTheRealXdgToolsToTheRegisteredMailProgram)
+{
+    MailStandIn standIn("standin");
+    standIn.AlsMailprogrammRegistrieren();
+    const std::string anhang = anhangAnlegen("report");
+    const MailNachricht m = nachricht("-verein@example.org", anhang);
+
+    ASSERT_EQ(SendMapiMail(m), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const auto felder = MailtoFelder(standIn.Argumente()[0]);
+    EXPECT_EQ(felder.at("to"), "-verein@example.org");
+    EXPECT_EQ(QString::fromStdString(felder.at("subject")), m.betreff);
+    EXPECT_EQ(QString::fromStdString(felder.at("body")), m.text);
+    EXPECT_EQ(felder.at("attach"), anhang);
+
+    fs::remove("standin/aufruf");
+    MailNachricht html = m;
+    html.html = true;
+    ASSERT_EQ(SendMapiMail(html), std::nullopt);
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const EntwurfTeile t = LeseEntwurf(ReadFileBytes(standIn.Argumente()[0]));
+    EXPECT_EQ(t.kopf.at("To"), "-verein@example.org");
+    EXPECT_EQ(t.anhang, "report");
+}
+
+TEST(MailHandoff, MailProgramThatFailsBehindTheRealXdgEmailIsReported)
+{
+    MailStandIn standIn("standin", 1);
+    standIn.AlsMailprogrammRegistrieren();
+    EXPECT_TRUE(SendMapiMail(nachricht("a@b.de")).has_value());
+    EXPECT_TRUE(standIn.Aufgerufen());
+}
+
+// A launcher that waits for the mail program's send window must not freeze the program for long,
+// and the window is left open, not killed.
+TEST(MailHandoff, ComposerThatStaysOpenCountsAsHandedOverAndKeepsRunning)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    MailProgramme p = CurrentMailProgramme();
+    p.wartezeitMs = 300;
+    SetMailProgramme(p);
+
+    EXPECT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
+    const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!fs::exists("standin/pid") && std::chrono::steady_clock::now() < frist)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists("standin/pid"));
+    const pid_t pid = std::stoi(ReadFileBytes("standin/pid"));
+    EXPECT_EQ(kill(pid, 0), 0);  // still running
+    kill(pid, SIGTERM);
+}
