@@ -12,6 +12,7 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
+#include "reports/Pelk32AusgabeGrossDlg.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
@@ -72,6 +73,7 @@ void CreateWindows()
     create(PelkSchuetzenAnzeigenDlg);
     create(PelkRingEditDlg);
     create(Pelk32DatenschutzDlg);
+    create(Pelk32AusgabeGrossDlg);
 }
 
 void DestroyWindows()
