@@ -219,3 +219,93 @@ TEST_F(Grossanzeige, F6SwitchesItAndItsStateOutlivesTheOutputDialog)
     Pelk32AusgabeGrossDlg = nullptr;
 }
 }
+
+#include "platform/RecordingCanvas.h"
+#include "reports/Teilerwertungsdruck.h"
+
+namespace {
+class TeilerDruck : public TeilerRanking {};
+
+TEST_F(TeilerDruck, OnePageWithPlacesCutNamesAndThreeValues)
+{
+    Match();
+    VereinDb.Exec("UPDATE Ergebnisse SET Sname = 'Abcdefghijklmnopqrstuvwxyz1234' WHERE Streifennr = '1';");
+    Teiler("1", 235);
+    Teiler("2", 240);
+    Teiler("2", 250);
+    Teiler("2", 260);
+    Teiler("2", 270);
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    auto rec = std::make_shared<PrintRecording>();
+    RecordingCanvas c(rec);
+    ASSERT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 1);
+    ASSERT_EQ(rec->pages.size(), 1u);
+    EXPECT_TRUE(rec->Completed());
+    const PrintPage& p = rec->pages[0];
+    ASSERT_NE(p.FindText(QString::fromUtf8("Teilerwertung SV Grün - SG Nord:")), nullptr);
+    ASSERT_NE(p.FindText("Abcdefghijklmnopqrstuvwx"), nullptr);  // 24 characters
+    EXPECT_EQ(p.FindText("Abcdefghijklmnopqrstuvwxyz1234"), nullptr);
+    const PrintOp* erster = p.FindText("    1");
+    const PrintOp* zweiter = p.FindText("    2");
+    ASSERT_TRUE(erster && zweiter);
+    EXPECT_GT(zweiter->y1, erster->y1);
+    // Right edges of places and values line up; 23.5 then two missing values.
+    EXPECT_EQ(erster->Right(), zweiter->Right());
+    std::vector<QString> zeile1;
+    for (const PrintOp& o : p.ops)
+        if (o.kind == PrintOp::Text && o.y1 == erster->y1) zeile1.push_back(o.text);
+    EXPECT_EQ(zeile1, (std::vector<QString>{"    1", "Abcdefghijklmnopqrstuvwx", QString::fromUtf8("SV Grün"), "23.5", " 0.0",
+                                            " 0.0"}));
+    EXPECT_NE(p.FindText("25.0"), nullptr);
+    EXPECT_EQ(p.FindText("27.0"), nullptr);  // only three values print
+}
+
+TEST_F(TeilerDruck, ThirtyEntriesContinueOnASecondPageAboveTheFooter)
+{
+    InsertTestMannschaft(1, 0, "Heim", "Gast", 15, 1, 5);
+    for (int i = 0; i < 30; ++i) {
+        const std::string lane = std::to_string(i + 1);
+        InsertTestErgebnis(1, {i < 15 ? 1 : 0, 100 + i, "Schuetze " + lane, lane, i % 15, 90});
+        Teiler(lane.c_str(), 1000 - i);
+    }
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    auto rec = std::make_shared<PrintRecording>();
+    RecordingCanvas c(rec);
+    ASSERT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 1);
+    ASSERT_EQ(TeilerListe.size(), 30u);
+    ASSERT_EQ(rec->pages.size(), 2u);
+    int eintraege = 0;
+    for (const PrintPage& p : rec->pages) {
+        const int v = p.height / 70;
+        const int fussOben = p.height - 5 * v - v;
+        // Every page: header, title, heads and footer; every entry ends above the footer.
+        for (const char* t : {"Teilerwertung Heim - Gast:", "Platz", "Name", "Mannschaft"})
+            EXPECT_NE(p.FindText(t), nullptr) << t;
+        EXPECT_NE(p.FindText(QString::fromUtf8("Ein Ausdruck von Pelkora.exe, einer Software für den Schießsport von Tarvik")),
+                  nullptr);
+        for (const PrintOp& o : p.ops)
+            if (o.kind == PrintOp::Text && o.text.startsWith("Schuetze ")) {
+                ++eintraege;
+                EXPECT_LE(o.Bottom(), fussOben) << o.text.toStdString();
+            }
+    }
+    EXPECT_EQ(eintraege, 30);
+    EXPECT_NE(rec->pages[1].FindText("   30"), nullptr);
+    EXPECT_EQ(rec->pages[0].FindText("   30"), nullptr);
+}
+
+TEST_F(TeilerDruck, APrinterThatFailsReportsIt)
+{
+    Match();
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    for (PrintRecording::Step s : {PrintRecording::Begin, PrintRecording::Ende}) {
+        auto rec = std::make_shared<PrintRecording>();
+        rec->failAt = s;
+        RecordingCanvas c(rec);
+        EXPECT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 0) << s;
+    }
+}
+}
