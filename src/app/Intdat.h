@@ -13,7 +13,7 @@ inline constexpr char MeldungskennungTag[] = "pkvmrz";
 inline constexpr int MeldungSchluesselKonstante = 73;
 
 struct _ergausgb_gross {
-    AnsiString Heimmannschaft, Gastmannschaft, Heimergebnis, Gastergebnis;
+    AnsiString Mschnameheim, Mschnamegast, Summeheim, Summegast;
 };
 
 struct _pelk32_intdat {

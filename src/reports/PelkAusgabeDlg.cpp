@@ -1,6 +1,7 @@
 #include "PelkAusgabeDlg.h"
 
 #include "MailMeldung.h"
+#include "Pelk32AusgabeGrossDlg.h"
 #include "RmeDatei.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -101,8 +102,10 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Uploaden1 = Meldetatei1->addAction("Meldedatei uploaden");
     N2 = Meldetatei1->addSeparator();
     Teilerwertungspeichernunter1 = Meldetatei1->addAction("Teilerwertung speichern unter...");
+    connect(Teilerwertungspeichernunter1, &QAction::triggered, this, [this] { Teilerwertungspeichernunter1Click(); });
     Groanzeige1 = MainMenu1->addAction(AnsiString("Gro\xdf" "anzeige Ein/Aus").ToQString());
     Groanzeige1->setShortcut(Qt::Key_F6);
+    connect(Groanzeige1, &QAction::triggered, this, [this] { Groanzeige1Click(); });
     Hilfe1 = MainMenu1->addAction("Hilfe F1");
     Hilfe1->setShortcut(Qt::Key_F1);
     connect(Hilfe1, &QAction::triggered, this, [this] { Hilfe1Click(); });
@@ -111,7 +114,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
         addAction(a);  // keys work while the menu is closed
 
     m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
-                     Uploaden1, Teilerwertungspeichernunter1, Groanzeige1};
+                     Uploaden1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();
@@ -184,6 +187,7 @@ void TPelkAusgabeDlg::FormShow()
         }
     const bool teiler = Konfigdaten.TeilerwertungAktiv != 0;
     for (QAction* a : {N1, Teilerwertung1, N2, Teilerwertungspeichernunter1}) a->setVisible(teiler);
+    if (Konfigdaten.GrossanzeigeAus == 0 && Pelk32AusgabeGrossDlg) Pelk32AusgabeGrossDlg->show();
 }
 
 void TPelkAusgabeDlg::ComboBoxGegnerChange()
@@ -222,6 +226,7 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
                     ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
     StaticText1->setText(m_view.Sortierhinweis.ToQString());
     Label1->setText(m_view.Titel.ToQString());
+    RefreshGrossanzeigeWennSichtbar();
 }
 
 void TPelkAusgabeDlg::EndeClick() { reject(); }
@@ -233,26 +238,39 @@ void TPelkAusgabeDlg::alsEMailversenden2Click() { SendeMeldungAlsMail(*this); }
 void TPelkAusgabeDlg::Speichernunter1Click()
 {
     _rmefilemachdaten daten = GetRmefilemachdaten(AktTindex());
-    const SqlTable d = VereinDb.Query("SELECT Ergfilepfad FROM Disznamen WHERE Nr = ?;", {SqlInt(daten.Diszindex)});
+    SpeichernUnter("Ergebnisdatei speichern unter", "Ergebnisdatei (*.rme)|*.rme", RmePfad(daten.Dateiname), "rme",
+                   daten.Diszindex, [&](const QString& pfad) {
+                       daten.Dateiname = AnsiString(pfad.toLocal8Bit().toStdString());
+                       return WriteRmeDatei(*this, daten);
+                   });
+}
+
+void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter, const QString& vorschlag,
+                                     const QString& endung, int32_t diszindex,
+                                     const std::function<int(const QString&)>& schreiben,
+                                     const std::function<QString(const QString&)>& endpfad)
+{
+    const SqlTable d = VereinDb.Query("SELECT Ergfilepfad FROM Disznamen WHERE Nr = ?;", {SqlInt(diszindex)});
     FileDialogRequest req;
     req.kind = FileDialogRequest::Save;
-    req.title = "Ergebnisdatei speichern unter";
+    req.title = titel;
     req.directory = d.Empty() ? QString() : d.Cell(0, 0).Trim().ToQString();
-    req.fileName = RmePfad(daten.Dateiname);
-    req.filter = "Ergebnisdatei (*.rme)|*.rme";
-    req.defaultExt = "rme";
-    const QString pfad = ShowFileDialog(req);
+    req.fileName = vorschlag;
+    req.filter = filter;
+    req.defaultExt = endung;
+    QString pfad = ShowFileDialog(req);
     if (pfad.isEmpty()) return;
+    if (endpfad) pfad = endpfad(pfad);
 
-    daten.Dateiname = AnsiString(pfad.toLocal8Bit().toStdString());
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int ok = WriteRmeDatei(*this, daten);
+    const int ok = schreiben(pfad);
     QApplication::restoreOverrideCursor();
     const AnsiString anzeige = AnsiString::FromQString(pfad);
     if (ok) ShowMessageBox(AnsiString::Format("Datei\n%s\nerstellt!", anzeige.c_str()), "Info", MB_OK | MB_ICONINFORMATION);
     else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);
 
+    // Remembered also after a failed write.
     const QString ordner = QFileInfo(pfad).absolutePath();
     VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
-                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(daten.Diszindex)});
+                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(diszindex)});
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <set>
 
 class QAction;
@@ -38,6 +39,10 @@ public:
     void Hilfe1Click();
     void Speichernunter1Click();
     void alsEMailversenden2Click();
+    void Teilerwertungspeichernunter1Click();
+    void Groanzeige1Click();
+    // Records whether the large display was hidden and hides it.
+    void FormClose();
 
     QComboBox* ComboBoxGegner = nullptr;
     QLabel* Label1 = nullptr;
@@ -68,11 +73,18 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void CreateErgebnisLabels();
     void setCommandEnabled(QAction* a, bool on);
     bool uploadZugangVorhanden() const;
+    void RefreshGrossanzeigeWennSichtbar();
+    // The save dialog in the discipline's remembered folder, the write under the hourglass, its
+    // message, and the folder remembered for the discipline. endpfad may change the chosen path.
+    void SpeichernUnter(const QString& titel, const QString& filter, const QString& vorschlag, const QString& endung,
+                        int32_t diszindex, const std::function<int(const QString&)>& schreiben,
+                        const std::function<QString(const QString&)>& endpfad = {});
 
     MatchView m_view;
     std::vector<int32_t> m_listTindex;  // the line-up of each line of ComboBoxGegner

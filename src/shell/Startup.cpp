@@ -12,6 +12,8 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
+#include "reports/Pelk32AusgabeGrossDlg.h"
+#include "reports/Pelk32MannschaftsleiterDlg.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
@@ -71,7 +73,9 @@ void CreateWindows()
     create(PelkDiszBezDlg);
     create(PelkSchuetzenAnzeigenDlg);
     create(PelkRingEditDlg);
+    create(Pelk32MannschaftsleiterDlg);
     create(Pelk32DatenschutzDlg);
+    create(Pelk32AusgabeGrossDlg);
 }
 
 void DestroyWindows()

@@ -58,9 +58,9 @@ TEST_F(ReportsDialog, ListKeepsEachLineupSoSelectionActsOnTheRightMatch)
     EXPECT_EQ(Zelle(dlg, MatchSheet::Heim, MatchSheet::Ergebnis, 3), " 185");
     EXPECT_EQ(dlg.ErgebnisLabels.Text(MatchSheet::Heim, MatchSheet::Ergebnis, 3).str(), " 185");
     EXPECT_EQ(Zelle(dlg, MatchSheet::Gast, MatchSheet::Ergebnis, 3), "  80");
-    EXPECT_EQ(Intdat.ErgAusgabeGross.Heimmannschaft.str(), "Erste Heim");
-    EXPECT_EQ(Intdat.ErgAusgabeGross.Heimergebnis.str(), " 185");
-    EXPECT_EQ(Intdat.ErgAusgabeGross.Gastergebnis.str(), "  80");
+    EXPECT_EQ(Intdat.ErgAusgabeGross.Mschnameheim.str(), "Erste Heim");
+    EXPECT_EQ(Intdat.ErgAusgabeGross.Summeheim.str(), " 185");
+    EXPECT_EQ(Intdat.ErgAusgabeGross.Summegast.str(), "  80");
 
     // Choosing the first line: the hand-made match 3; the shared index counts every line-up.
     dlg.ComboBoxGegner->setCurrentIndex(0);
@@ -126,7 +126,7 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
         EXPECT_TRUE(dlg.Ende->isEnabled());
         // Their work comes later: shown but not enabled.
         for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1,
-                           dlg.Teilerwertung1, dlg.Uploaden1, dlg.Teilerwertungspeichernunter1})
+                           dlg.Teilerwertung1, dlg.Uploaden1})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
         EXPECT_TRUE(dlg.alsEMailversenden2->isEnabled());
     }

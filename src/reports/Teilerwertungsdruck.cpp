@@ -1,0 +1,74 @@
+#include "Teilerwertungsdruck.h"
+
+#include "Druckrahmen.h"
+#include "PelkAusgabeDlg.h"
+#include "Teilerwertung.h"
+
+namespace {
+struct Spalten {
+    int platz, platzKopf, name, mannschaft, teiler[3];
+};
+
+// Page header, the title and the column heads; returns the y of the first entry.
+int Kopf(PrintCanvas& c, const _druck_daten& d, const _druck_layout& l, const Spalten& s)
+{
+    const int v = l.EinheitY;
+    int y = PrintSeitenkopf(d, l, &c) + v;
+    c.SetFontSize(14);
+    c.TextOut(l.RandLinks, y,
+              AnsiString::Format("Teilerwertung %s - %s:", d.Mschnameheim.c_str(), d.Mschnamegast.c_str()));
+    y += 3 * v;
+    c.SetFontSize(8);
+    TextRechts(c, s.platzKopf, y, "Platz");
+    c.TextOut(s.name, y, "Name");
+    c.TextOut(s.mannschaft, y, "Mannschaft");
+    TextRechts(c, s.teiler[0], y, "Teiler");
+    y = Trunc(y + 0.9 * v);
+    Regel(c, l, y);
+    c.SetFontSize(12);
+    return Trunc(y + 0.8 * v);
+}
+
+AnsiString Anfang(const AnsiString& s, int n) { return s.Length() > n ? AnsiString(s.str().substr(0, n)) : s; }
+}
+
+int PrintTeilerwertung(PrintCanvas& c, const MatchSheet& sheet, const AnsiString& heimname, const AnsiString& gastname,
+                       _druck_daten d)
+{
+    FillTeilersortlist(sheet, heimname, gastname, d);
+    c.SetOrientation(PrintCanvas::Portrait);
+    DruckGrundeinstellung(c);
+    _druck_layout l = DruckRaster(c, 100, 70);
+    const int u = l.EinheitX, v = l.EinheitY;
+    l.RandLinks = 9 * u;
+    l.RandRechts = c.PageWidth() - 6 * u;
+    l.Oben = 3 * v;
+    l.Unten = c.PageHeight() - 5 * v;
+    const Spalten s{l.RandLinks + 2 * u, l.RandLinks + 2 * u + u / 3, l.RandLinks + 6 * u, l.RandLinks + 34 * u,
+                    {l.RandLinks + 70 * u, l.RandLinks + 78 * u, l.RandLinks + 86 * u}};
+    // An entry must end above the footer's first line.
+    const int fussOben = l.Unten - v;
+    if (!c.BeginDoc()) return 0;
+
+    int y = Kopf(c, d, l, s);
+    int platz = 0;
+    for (const _teilersortlist& e : TeilerListe) {
+        if (y + c.TextHeight(QStringLiteral("0")) > fussOben) {
+            PrintSeitenfuss(d, l, &c);
+            if (!c.NewPage()) return 0;
+            y = Kopf(c, d, l, s);
+        }
+        TextRechts(c, s.platz, y, AnsiString::Format("%5d", ++platz));
+        c.TextOut(s.name, y, AnsiString::Format("%s", Anfang(e.Name, 24).c_str()));
+        c.TextOut(s.mannschaft, y, AnsiString::Format("%s", Anfang(e.Mannschaft, 30).c_str()));
+        for (int i = 0; i < 3; ++i) TextRechts(c, s.teiler[i], y, AnsiString::Format("%4.1f", e.Teiler[i] * 0.1));
+        y = Trunc(y + 1.9 * v);
+    }
+    PrintSeitenfuss(d, l, &c);
+    return c.EndDoc() ? 1 : 0;
+}
+
+int PrintTeilerwertung(PrintCanvas& c, const TPelkAusgabeDlg& dlg, _druck_daten d)
+{
+    return PrintTeilerwertung(c, dlg.ErgebnisLabels, dlg.Heimname(), dlg.Gastname(), d);
+}

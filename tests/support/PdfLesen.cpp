@@ -1,0 +1,36 @@
+#include "PdfLesen.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+bool run(const QString& program, const QStringList& args, QString& out)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
+    out = QString::fromUtf8(p.readAllStandardOutput());
+    return true;
+}
+}
+
+QString PdfInhalt::Seite(int n) const
+{
+    const QStringList teile = text.split(QChar('\f'));
+    return n >= 0 && n < teile.size() ? teile[n] : QString();
+}
+
+PdfInhalt LiesPdf(const QString& pfad)
+{
+    PdfInhalt r;
+    QString info;
+    if (!run("pdftotext", {"-layout", "-enc", "UTF-8", pfad, "-"}, r.text)) return r;
+    if (!run("pdfinfo", {"-f", "1", "-l", "9999", pfad}, info)) return r;
+    static const QRegularExpression size(R"(Page\s+\d+\s+size:\s+([\d.]+)\s+x\s+([\d.]+))");
+    for (auto it = size.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        r.seiten.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    r.gelesen = !r.seiten.empty();
+    return r;
+}
