@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "platform/AnsiString.h"
 #include "platform/Dialogs.h"
+#include "platform/DigitsOnly.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
@@ -47,8 +48,6 @@ std::string gekuerzt(const QString& text, std::size_t bytes)
     if (s.size() > bytes) s.resize(bytes);
     return s;
 }
-
-const char* const MaxTypedProperty = "maxTyped";
 }
 
 ColorCircle::ColorCircle(QWidget* parent) : QWidget(parent)
@@ -125,7 +124,7 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
 QLineEdit* TPelk32EinstellungenDlg::numberEdit(int maxTyped)
 {
     auto* e = new QLineEdit(this);
-    e->setProperty(MaxTypedProperty, maxTyped);
+    SetDigitsOnly(e, maxTyped);
     e->setMaximumWidth(48);
     return e;
 }
@@ -540,23 +539,6 @@ bool TPelk32EinstellungenDlg::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    }
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const int maxTyped = edit ? edit->property(MaxTypedProperty).toInt() : 0;
-    if (maxTyped > 0 && event->type() == QEvent::KeyPress) {
-        // Number edits take digits, Enter and Backspace; other characters are dropped.
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Backspace: case Qt::Key_Delete:
-        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
-            return false;
-        default:
-            break;
-        }
-        const QString text = k->text();
-        if (text.isEmpty()) return false;  // cursor keys and the like
-        if (text.size() != 1 || text[0] < QChar('0') || text[0] > QChar('9')) return true;
-        return edit->text().size() - edit->selectedText().size() >= maxTyped;
     }
     if (watched == EditSchproscheibe && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -279,17 +281,48 @@ TEST_F(SettingsDialog, NumberEditsTakeOnlyDigitsUpToTheirLength)
         {d.EditAnzSerien, "a1b", "1"},   {d.EditAnzSerien, "34", "3"},      {d.EditMschstaerke, "1,5", "15"},
         {d.EditMschstaerke, "123", "12"}, {d.EditTeilergrenze, "1234", "123"}, {d.EditTeilergrenze, "-7 0", "70"},
     };
+    // Typed as the user types: into the focused field of the active window.
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
     for (const Fall& f : faelle) {
         f.edit->clear();
+        f.edit->setFocus();
+        ASSERT_TRUE(f.edit->hasFocus());
         tippe(f.edit, f.getippt);
         EXPECT_EQ(f.edit->text(), f.text) << f.getippt;
     }
     // Backspace still edits; typing over a selection replaces it.
     taste(d.EditTeilergrenze, Qt::Key_Backspace);
     EXPECT_EQ(d.EditTeilergrenze->text(), "7");
+    d.EditAnzSerien->setFocus();
     d.EditAnzSerien->selectAll();
     tippe(d.EditAnzSerien, "5");
     EXPECT_EQ(d.EditAnzSerien->text(), "5");
+    // Copy and paste work; a paste with other characters is refused as a whole.
+    auto strg = [](QWidget* w, Qt::Key key, const char* text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+        QApplication::sendEvent(w, &press);
+    };
+    d.EditTeilergrenze->setText("80");
+    strg(d.EditTeilergrenze, Qt::Key_A, "\x01");
+    strg(d.EditTeilergrenze, Qt::Key_C, "\x03");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "80");
+    d.EditMschstaerke->clear();
+    strg(d.EditMschstaerke, Qt::Key_V, "\x16");
+    EXPECT_EQ(d.EditMschstaerke->text(), "80");
+    QGuiApplication::clipboard()->setText("8a");
+    d.EditTeilergrenze->clear();
+    strg(d.EditTeilergrenze, Qt::Key_V, "\x16");
+    EXPECT_EQ(d.EditTeilergrenze->text(), "");
+    // A stored value longer than what can be typed stays whole and can be shortened, not lengthened.
+    d.EditURLGaudaten->setFocus();
+    d.EditAnzSerien->setText("12");
+    d.EditAnzSerien->setFocus();
+    ASSERT_TRUE(d.EditAnzSerien->hasFocus());
+    tippe(d.EditAnzSerien, "3");
+    EXPECT_EQ(d.EditAnzSerien->text(), "12");
+    taste(d.EditAnzSerien, Qt::Key_Backspace);
+    EXPECT_EQ(d.EditAnzSerien->text(), "1");
     // The URL edit is no number edit.
     tippe(d.EditURLGaudaten, "x");
     EXPECT_TRUE(d.EditURLGaudaten->text().endsWith("x"));
