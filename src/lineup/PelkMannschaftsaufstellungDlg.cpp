@@ -69,10 +69,18 @@ void SetTextStill(QLineEdit* e, const QString& t)
 }
 }
 
-// Whether a mouse button is held anywhere in the program, and what waits for its release.
+// Whether a mouse button is held anywhere in the program while the dialog is open, and what waits
+// for its release.
 class TPelkMannschaftsaufstellungDlg::MausTaste : public QObject {
 public:
-    explicit MausTaste(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    using QObject::QObject;
+    void Beobachten(bool an)
+    {
+        m_gedrueckt = false;
+        m_wartend.clear();
+        if (an) qApp->installEventFilter(this);
+        else qApp->removeEventFilter(this);
+    }
     bool Gedrueckt() const { return m_gedrueckt; }
     void NachDemLoslassen(std::function<void()> f) { m_wartend.push_back(std::move(f)); }
 
@@ -291,6 +299,7 @@ void TPelkMannschaftsaufstellungDlg::ShowMannschaftsaufstellung(int tindex)
 void TPelkMannschaftsaufstellungDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (!e->spontaneous()) m_maus->Beobachten(true);
     // The line-up sheet is printed by the print functions; until they exist the command is off.
     DruckenF81->setEnabled(static_cast<bool>(g_druckHandler));
     if (!e->spontaneous()) FormShow();
@@ -322,6 +331,7 @@ void TPelkMannschaftsaufstellungDlg::FormClose()
 
 void TPelkMannschaftsaufstellungDlg::done(int r)
 {
+    m_maus->Beobachten(false);
     FormClose();
     QDialog::done(r);
 }
