@@ -61,7 +61,6 @@ bool IstFeldwechsel(QEvent* e)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-
 void SetTextStill(QLineEdit* e, const QString& t)
 {
     const QSignalBlocker b(e);

@@ -799,8 +799,9 @@ TEST_F(LineupDialogs, UnknownPassNumberEmptiesTheNameOnlyWithLeaderData)
     }
 }
 
-// Tab and Shift+Tab walk through every control and come back, from where the dialog puts the focus.
-TEST_F(LineupDialogs, TabAndShiftTabReachEveryControlInBothDirections)
+// Tab and Shift+Tab walk through every control and come back, from where the dialog puts the focus;
+// Enter goes on like Tab.
+TEST_F(LineupDialogs, TabShiftTabAndEnterReachEveryControl)
 {
     const struct {
         const char* name;
@@ -848,6 +849,14 @@ TEST_F(LineupDialogs, TabAndShiftTabReachEveryControlInBothDirections)
             for (QWidget* w : erwartet)
                 EXPECT_TRUE(erreicht.count(w)) << "not reached: " << w->objectName().toStdString() << " "
                                                << w->metaObject()->className();
+        }
+        // Enter goes on like Tab, also out of the class and match boxes that can be typed into.
+        Fokus(dlg->ComboBoxDisz);
+        for (QWidget* naechstes : {static_cast<QWidget*>(dlg->ComboBoxKlasse), static_cast<QWidget*>(dlg->ComboBoxWettkampfnr),
+                                   static_cast<QWidget*>(dlg->EditWettkampfdatum)}) {
+            TasteMit(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, "\r");
+            Verarbeiten();
+            EXPECT_EQ(Steuerelement(QApplication::focusWidget()), naechstes) << naechstes->objectName().toStdString();
         }
         EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
         EXPECT_EQ(dlg->HeimNameEdit[1]->text(), "Ohne Daten");
