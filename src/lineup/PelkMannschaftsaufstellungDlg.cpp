@@ -4,7 +4,9 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Ligadaten.h"
+#include "platform/DigitsOnly.h"
 #include "platform/Help.h"
+#include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 
@@ -59,20 +61,44 @@ bool IstFeldwechsel(QEvent* e)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-bool NurZiffern(const QKeyEvent* k)
-{
-    const QString t = k->text();
-    if (t.isEmpty()) return true;  // keys without a character (arrows, Tab, Del) are not filtered
-    const QChar c = t.at(0);
-    return (c >= QChar('0') && c <= QChar('9')) || c == QChar('\r') || c == QChar('\n') || c == QChar('\b');
-}
-
 void SetTextStill(QLineEdit* e, const QString& t)
 {
     const QSignalBlocker b(e);
     e->setText(t);
 }
 }
+
+// Whether a mouse button is held anywhere in the program while the dialog is open, and what waits
+// for its release.
+class TPelkMannschaftsaufstellungDlg::MausTaste : public QObject {
+public:
+    using QObject::QObject;
+    void Beobachten(bool an)
+    {
+        m_gedrueckt = false;
+        m_wartend.clear();
+        if (an) qApp->installEventFilter(this);
+        else qApp->removeEventFilter(this);
+    }
+    bool Gedrueckt() const { return m_gedrueckt; }
+    void NachDemLoslassen(std::function<void()> f) { m_wartend.push_back(std::move(f)); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) m_gedrueckt = true;
+        else if (e->type() == QEvent::MouseButtonRelease) {
+            m_gedrueckt = false;
+            // After the release has been delivered, so that the click is complete.
+            for (auto& f : std::exchange(m_wartend, {})) QTimer::singleShot(0, this, std::move(f));
+        }
+        return false;
+    }
+
+private:
+    bool m_gedrueckt = false;
+    std::vector<std::function<void()>> m_wartend;
+};
 
 TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -184,6 +210,14 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     // Every field reports its focus: the one the user entered last decides where the picker's shooter goes.
     for (QWidget* w : m_client->findChildren<QWidget*>()) w->installEventFilter(this);
 
+    // Digits only, by what the field would hold: Tab, the arrows and Ctrl+C/V keep working.
+    for (QLineEdit* e : HeimPassnrEdit) SetDigitsOnly(e);
+    for (QLineEdit* e : GastPassnrEdit) SetDigitsOnly(e);
+    SetDigitsOnly(EditMschstaerke);
+    // Enter moves on like Tab, Esc closes, F1 shows the help.
+    new DialogKeyPreview(this, "PelkMschAufstlg.html");
+    m_maus = new MausTaste(this);
+
     setFixedSize(sizeHint());
     LayoutAufstellungZeilen(15);
 }
@@ -264,6 +298,7 @@ void TPelkMannschaftsaufstellungDlg::ShowMannschaftsaufstellung(int tindex)
 void TPelkMannschaftsaufstellungDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (!e->spontaneous()) m_maus->Beobachten(true);
     // The line-up sheet is printed by the print functions; until they exist the command is off.
     DruckenF81->setEnabled(static_cast<bool>(g_druckHandler));
     if (!e->spontaneous()) FormShow();
@@ -295,6 +330,7 @@ void TPelkMannschaftsaufstellungDlg::FormClose()
 
 void TPelkMannschaftsaufstellungDlg::done(int r)
 {
+    m_maus->Beobachten(false);
     FormClose();
     QDialog::done(r);
 }
@@ -345,9 +381,19 @@ void TPelkMannschaftsaufstellungDlg::ConnectEditableCombos()
     }
     if (QLineEdit* le = ComboBoxWettkampfnr->lineEdit()) {
         SetInfoBk(le);
+        SetDigitsOnly(le);
         le->removeEventFilter(this);
         le->installEventFilter(this);
     }
+    // The edits are made after the other controls and stand at the end of the focus chain, where
+    // Shift+Tab stops at them and jumps to their boxes. Each goes right behind its box (setTabOrder
+    // only moves it while it is no focus proxy of the box).
+    for (QComboBox* cb : {ComboBoxKlasse, ComboBoxWettkampfnr})
+        if (QLineEdit* le = cb->lineEdit(); le && cb->nextInFocusChain() != le) {
+            le->setFocusProxy(nullptr);
+            setTabOrder(cb, le);
+            le->setFocusProxy(cb);
+        }
 }
 
 void TPelkMannschaftsaufstellungDlg::NewMannschaftsaufstellung(int disc)
@@ -651,7 +697,7 @@ bool Doppelt(const QLineEdit* edit, const std::array<QLineEdit*, kAufstellungZei
 }
 }
 
-void TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit)
+void TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit, bool vorwaerts)
 {
     int r;
     bool heim;
@@ -662,10 +708,16 @@ void TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit)
         edit->setFocus();
         return;
     }
-    if (const auto name = GetSchuetzenname(A(t).ToInt64())) {
-        SetTextStill((heim ? HeimNameEdit : GastNameEdit)[r], Q(*name));
-        (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r]->setFocus();
+    QLineEdit* name = (heim ? HeimNameEdit : GastNameEdit)[r];
+    if (const auto gefunden = GetSchuetzenname(A(t).ToInt64())) {
+        SetTextStill(name, Q(*gefunden));
+        // Only Tab and Enter go on to the lane: Shift+Tab and a click go where the user went.
+        if (vorwaerts) (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r]->setFocus();
+    } else if (m_wklModus && edit->isModified()) {
+        // The name belonged to the pass number typed over; it must not be saved with another.
+        SetTextStill(name, QString());
     }
+    edit->setModified(false);
 }
 
 void TPelkMannschaftsaufstellungDlg::StrNrDoppeltest(QLineEdit* edit)
@@ -762,6 +814,21 @@ void TPelkMannschaftsaufstellungDlg::HilfeF11Click() { ShowHelpTopic(this, "Pelk
 
 // ---- keys and focus -----------------------------------------------------------------------
 
+// Checks of a field left, which may show a message or move the focus, run once the focus change
+// is complete and, when a click moved the focus, once the click is done: the control clicked
+// gets its click.
+void TPelkMannschaftsaufstellungDlg::FeldPruefen(const std::function<void()>& pruefung)
+{
+    if (!isVisible()) return;
+    if (m_maus->Gedrueckt()) {
+        m_maus->NachDemLoslassen([this, pruefung] { FeldPruefen(pruefung); });
+        return;
+    }
+    m_pruefungLaeuft = true;
+    pruefung();
+    m_pruefungLaeuft = false;
+}
+
 void TPelkMannschaftsaufstellungDlg::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -787,9 +854,6 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
             Beenden1Click();  // the dialog sees Esc before its fields
             return true;
         }
-        const bool ziffernFeld = passnr || watched == EditMschstaerke || watched == ComboBoxWettkampfnr ||
-                                 (ComboBoxWettkampfnr->lineEdit() && watched == ComboBoxWettkampfnr->lineEdit());
-        if (ziffernFeld && !NurZiffern(k)) return true;
         if (streifen && (k->text() == " " || k->text() == "*")) return true;
         break;
     }
@@ -803,22 +867,16 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
     case QEvent::FocusOut: {
         // A field that a check of the field left hands the focus on from was never really entered.
         if (!IstFeldwechsel(e) || m_pruefungLaeuft) break;
-        // Checks that may show a message or move the focus run once the focus change is complete.
         // Left before the next field is entered, as the user moved.
         if (passnr || streifen) AktZeilenEdit = edit;
+        const bool vorwaerts = static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason;
         std::function<void()> handler;
-        if (passnr) handler = [this, edit] { SnameHolen(edit); };
+        if (passnr) handler = [this, edit, vorwaerts] { SnameHolen(edit, vorwaerts); };
         else if (streifen) handler = [this, edit] { StrNrDoppeltest(edit); };
         else if (watched == EditMschstaerke) handler = [this] { EditMschstaerkeExit(); };
         else if (watched == EditHeimmannschaft) handler = [this] { EditHeimmannschaftExit(); };
         else if (watched == EditGastmannschaft) handler = [this] { EditGastmannschaftExit(); };
-        if (handler)
-            QTimer::singleShot(0, this, [this, handler] {
-                if (!isVisible()) return;
-                m_pruefungLaeuft = true;
-                handler();
-                m_pruefungLaeuft = false;
-            });
+        if (handler) QTimer::singleShot(0, this, [this, handler] { FeldPruefen(handler); });
         break;
     }
     default: break;

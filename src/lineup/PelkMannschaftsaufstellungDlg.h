@@ -116,9 +116,10 @@ private:
     void OnTeamFocus(QLineEdit* edit, int verein, int& angezeigt, int& andereAngezeigt);
     void OnHeimFocus(QLineEdit* edit);
     void OnGastFocus(QLineEdit* edit);
-    void SnameHolen(QLineEdit* edit);
+    void SnameHolen(QLineEdit* edit, bool vorwaerts);
     void StrNrDoppeltest(QLineEdit* edit);
     void ConnectEditableCombos();
+    void FeldPruefen(const std::function<void()>& pruefung);
 
     // Row and side of a grid edit; false when it is none.
     bool FindZeile(const QWidget* w, int& row, bool& heim) const;
@@ -129,6 +130,8 @@ private:
     int m_ladeDisziplin = 0;  // discipline of the opened line-up, also when the list no longer has it
     QString m_vorgabeName;    // home team name the shown rows belong to
     bool m_pruefungLaeuft = false;  // a check of a field left is running
+    class MausTaste;
+    MausTaste* m_maus = nullptr;
 };
 
 extern TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg;

@@ -15,6 +15,8 @@ DialogKeyPreview::DialogKeyPreview(QDialog* dialog, QString helpTopic)
 void DialogKeyPreview::focusNext(QWidget* cur)
 {
     for (QWidget* n = cur->nextInFocusChain(); n && n != cur; n = n->nextInFocusChain()) {
+        // The edit of an editable combo box hands its focus back to the box.
+        if (QWidget* p = n->focusProxy(); p && p->isAncestorOf(n)) continue;
         if (n->window() == m_dialog && (n->focusPolicy() & Qt::TabFocus) && n->isVisible() && n->isEnabled()) {
             n->setFocus(Qt::TabFocusReason);
             return;

@@ -118,17 +118,23 @@ MatchView LoadMatchView(int32_t tindex)
         for (int s = 0; s < 2; ++s) {
             Summe summe{v.zehntel};
             int k = 0, r = 0;
+            bool summeGeschrieben = false;
+            auto summeSchreiben = [&] {
+                *summenText[s] = WriteTotal(v.sheet, seiten[s], n, summe);
+                summeGeschrieben = true;
+                r = n + 3;
+            };
             for (const auto& [ergnr, sch] : LoadSchuetzen(tindex, heimflag[s], order)) {
+                if (!summeGeschrieben && k == n) summeSchreiben();
                 if (r >= MatchSheet::Zeilen) break;
                 FillRow(v.sheet, seiten[s], r, sch, v.zehntel);
                 if (k < n) summe.Add(sch.ergsumme, sch.ergsummeZ);
                 ++k;
                 ++r;
-                if (k == n) {
-                    *summenText[s] = WriteTotal(v.sheet, seiten[s], n, summe);
-                    r = n + 3;
-                }
             }
+            // A side with fewer shooters than the strength still has its total: the report file
+            // reads it from the total row, and an empty row would tell the leader 0.
+            if (!summeGeschrieben) summeSchreiben();
         }
     } else {
         v.Sortierhinweis = " ";

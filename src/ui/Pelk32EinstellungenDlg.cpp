@@ -5,8 +5,11 @@
 #include "data/Database.h"
 #include "platform/AnsiString.h"
 #include "platform/Dialogs.h"
+#include "platform/DigitsOnly.h"
 #include "platform/Help.h"
+#include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
+#include "platform/SerialPort.h"
 #include "platform/SerialPortList.h"
 
 #include <QButtonGroup>
@@ -45,8 +48,6 @@ std::string gekuerzt(const QString& text, std::size_t bytes)
     if (s.size() > bytes) s.resize(bytes);
     return s;
 }
-
-const char* const MaxTypedProperty = "maxTyped";
 }
 
 ColorCircle::ColorCircle(QWidget* parent) : QWidget(parent)
@@ -123,7 +124,7 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
 QLineEdit* TPelk32EinstellungenDlg::numberEdit(int maxTyped)
 {
     auto* e = new QLineEdit(this);
-    e->setProperty(MaxTypedProperty, maxTyped);
+    SetDigitsOnly(e, maxTyped);
     e->setMaximumWidth(48);
     return e;
 }
@@ -140,6 +141,10 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
     ComboBoxMaschTyp->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ComboBoxComNr = new QComboBox(gruppe);
     ComboBoxComNr->setObjectName("ComboBoxComNr");
+    // Typed names reach devices the list cannot know yet: an adapter plugged in later, a
+    // pseudo-terminal, a network serial device.
+    ComboBoxComNr->setEditable(true);
+    ComboBoxComNr->setInsertPolicy(QComboBox::NoInsert);
     ButtonMaschinentest = new QPushButton("&Maschinentest F4", gruppe);
     ButtonMaschineSuchen = new QPushButton("Maschine &suchen F2", gruppe);
     // The probes of the machine families are not part of this program yet.
@@ -335,6 +340,7 @@ void TPelk32EinstellungenDlg::FormShow()
     const QString comNr = AnsiString(Konfigdaten.ComNr).ToQString();
     if (!comNr.isEmpty() && ComboBoxComNr->findText(comNr) < 0) ComboBoxComNr->addItem(comNr);
     ComboBoxComNr->setCurrentIndex(ComboBoxComNr->findText(comNr));
+    ComboBoxComNr->setEditText(comNr);
 
     CheckBoxTEilerwertung->setChecked(Konfigdaten.TeilerwertungAktiv != 0);
 
@@ -386,7 +392,10 @@ void TPelk32EinstellungenDlg::LoadEinstellungen(int index)
         TrackBarGrauwert->setValue(parseInt64(t.Cell(0, 9).str(), grau) ? int(grau) : 50);
         CheckBoxShowName->setChecked(t.Int(0, 10) != 0);
         CheckBoxShowScheibe->setChecked(t.Int(0, 11) != 0);
-        ComboBoxScheibentyp->setCurrentIndex(int(t.Int(0, 12)));
+        // A type outside the list shows no entry and is written back as it was stored.
+        m_scheibentypGespeichert = t.Int(0, 12);
+        const bool imListenbereich = m_scheibentypGespeichert >= 0 && m_scheibentypGespeichert < ComboBoxScheibentyp->count();
+        ComboBoxScheibentyp->setCurrentIndex(imListenbereich ? int(m_scheibentypGespeichert) : -1);
         (t.Int(0, 13) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
         CheckBoxZehntel->setChecked(t.Int(0, 14) != 0);
     }
@@ -412,7 +421,7 @@ void TPelk32EinstellungenDlg::SaveEinstellungen(int index)
                    SqlInt(geklemmt(EditTeilergrenze, 10, 100)), SqlText(AnsiString::FromQString(EditDrucker->text())),
                    SqlInt(geklemmt(EditAnzKpMeldung, 1, 8)), SqlInt(geklemmt(EditAnzKpmGrafik, 1, 8)), SqlInt(2),
                    SqlInt(TrackBarGrauwert->value()), SqlInt(CheckBoxShowName->isChecked() ? 1 : 0),
-                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(ComboBoxScheibentyp->currentIndex()),
+                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(Scheibentyp()),
                    SqlInt(RadioSchussbildSerie->isChecked() ? 1 : 0), SqlInt(CheckBoxZehntel->isChecked() ? 1 : 0),
                    SqlInt(index)});
 
@@ -433,11 +442,39 @@ void TPelk32EinstellungenDlg::ComboBoxDiszChange(int position)
     LoadEinstellungen(m_aktDisz);
 }
 
+int64_t TPelk32EinstellungenDlg::Scheibentyp() const
+{
+    const int pos = ComboBoxScheibentyp->currentIndex();
+    return pos >= 0 ? pos : m_scheibentypGespeichert;
+}
+
+// The port as the configuration stores it: a device name below /dev without the "/dev/" in
+// front. Empty with a message shown when the text names nothing that can be stored.
+bool TPelk32EinstellungenDlg::PortPruefen(std::string& port)
+{
+    port = cp1252::fromQString(ComboBoxComNr->currentText().trimmed());
+    if (port.rfind("/dev/", 0) == 0) port.erase(0, 5);
+    AnsiString meldung;
+    if (!port.empty() && SerialDevicePath(AnsiString(port)).empty())
+        meldung = AnsiString::Format("Die Schnittstelle %s ist kein Ger\xe4t unter /dev.", port.c_str());
+    else if (port.size() > kfg::ComNrLen - 1)
+        meldung = AnsiString::Format("Der Name der Schnittstelle %s ist zu lang (h\xf6" "chstens %d Zeichen).", port.c_str(),
+                                     int(kfg::ComNrLen - 1));
+    if (meldung.IsEmpty()) return true;
+    ShowMessageBox(meldung, "Fehler", MB_OK | MB_ICONERROR);
+    PageControlAllgemein->setCurrentIndex(0);
+    ComboBoxComNr->setFocus();
+    return false;
+}
+
 void TPelk32EinstellungenDlg::ButtonOKClick()
 {
+    // Checked before anything is taken, so that a refused port leaves every setting as it was.
+    std::string port;
+    if (!PortPruefen(port)) return;
     SaveEinstellungen(m_aktDisz);
     Konfigdaten.MaschTyp = static_cast<int8_t>(ComboBoxMaschTyp->currentIndex());
-    Konfigdaten.ComNr = gekuerzt(ComboBoxComNr->currentText(), kfg::ComNrLen - 1);
+    Konfigdaten.ComNr = port;
     Konfigdaten.URLGaudaten = gekuerzt(EditURLGaudaten->text(), kfg::URLGaudatenLen - 1);
     Konfigdaten.FarbeUebrigeSchuesse = ShapeUebrige->Color();
     Konfigdaten.Ringfarben[10] = Shape10->Color();
@@ -474,7 +511,7 @@ void TPelk32EinstellungenDlg::ShapeMouseUp(ColorCircle* shape)
 void TPelk32EinstellungenDlg::EditSchproscheibeExit()
 {
     int64_t n = std::max<int64_t>(zahl(EditSchproscheibe), 1);
-    n = std::min<int64_t>(n, ComboBoxScheibentyp->currentIndex() >= 3 ? 5 : 2);
+    n = std::min<int64_t>(n, Scheibentyp() >= 3 ? 5 : 2);
     EditSchproscheibe->setText(QString::number(n));
 }
 
@@ -502,23 +539,6 @@ bool TPelk32EinstellungenDlg::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-    }
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    const int maxTyped = edit ? edit->property(MaxTypedProperty).toInt() : 0;
-    if (maxTyped > 0 && event->type() == QEvent::KeyPress) {
-        // Number edits take digits, Enter and Backspace; other characters are dropped.
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Backspace: case Qt::Key_Delete:
-        case Qt::Key_Tab: case Qt::Key_Backtab: case Qt::Key_Escape:
-            return false;
-        default:
-            break;
-        }
-        const QString text = k->text();
-        if (text.isEmpty()) return false;  // cursor keys and the like
-        if (text.size() != 1 || text[0] < QChar('0') || text[0] > QChar('9')) return true;
-        return edit->text().size() - edit->selectedText().size() >= maxTyped;
     }
     if (watched == EditSchproscheibe && event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

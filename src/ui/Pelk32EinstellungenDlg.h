@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QWidget>
 #include <cstdint>
+#include <string>
 
 class QButtonGroup;
 class QCheckBox;
@@ -112,12 +113,15 @@ private:
     void EditSchproscheibeExit();
     void CheckBoxShowScheibeClick();
     void ButtonDruckerClick();
+    int64_t Scheibentyp() const;
+    bool PortPruefen(std::string& port);
 
     QWidget* buildAllgemein();
     QWidget* buildDisziplin();
     QLineEdit* numberEdit(int maxTyped);
 
     int m_aktDisz = 0;
+    int64_t m_scheibentypGespeichert = 0;  // Scheibentypindex of the row shown
 };
 
 extern TPelk32EinstellungenDlg* Pelk32EinstellungenDlg;

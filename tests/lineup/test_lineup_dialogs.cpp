@@ -19,13 +19,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QKeyEvent>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -65,6 +68,52 @@ void Fokus(QWidget* w)
     }
     w->setFocus(Qt::MouseFocusReason);
     Verarbeiten();
+}
+
+// A key as the keyboard sends it, with its modifiers and its text (Tab carries "\t").
+void TasteMit(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Tab or Shift+Tab at the focused control, and whatever the field left does about it.
+void TabTaste(bool vorwaerts)
+{
+    TasteMit(QApplication::focusWidget(), vorwaerts ? Qt::Key_Tab : Qt::Key_Backtab,
+             vorwaerts ? Qt::NoModifier : Qt::ShiftModifier, "\t");
+    Verarbeiten();
+}
+
+// A press takes the focus first, as the toolkit does for a real click.
+void Maus(QWidget* w, QEvent::Type type)
+{
+    if (type == QEvent::MouseButtonPress && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
+    const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(type, mitte, w->mapToGlobal(mitte), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The control that holds the focus (an editable combo box rather than its edit).
+QWidget* Steuerelement(QWidget* w)
+{
+    return w && qobject_cast<QComboBox*>(w->parentWidget()) ? w->parentWidget() : w;
+}
+
+// Every control of the dialog that Tab can reach.
+std::set<QWidget*> Bedienelemente(QWidget* dlg)
+{
+    std::set<QWidget*> out;
+    for (QWidget* w : dlg->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QComboBox*>(w->parentWidget()))
+            out.insert(w);
+    // A group of radio buttons is one stop, at its checked button; the arrows move inside it.
+    for (QRadioButton* r : dlg->findChildren<QRadioButton*>())
+        if (!r->isChecked()) out.erase(r);
+    return out;
 }
 
 class LineupDialogs : public testing::Test {
@@ -541,20 +590,6 @@ TEST(LineupWindows, CreatedAtStartAndResetAtTheEnd)
     EXPECT_EQ(PelkSchuetzenAnzeigenDlg, nullptr);
 }
 
-TEST_F(LineupDialogs, ClickingFromOnePassNumberIntoAnotherChecksOnlyTheFieldLeft)
-{
-    Oeffnen(-2);
-    dlg->GastPassnrEdit[0]->setText("2001");
-    Fokus(dlg->HeimPassnrEdit[1]);
-    Tippen(dlg->HeimPassnrEdit[1], "1001");
-    Fokus(dlg->GastPassnrEdit[0]);
-    ASSERT_TRUE(WarteBis([&] { return dlg->HeimNameEdit[1]->text() == "Meier, Hans"; }));
-    Verarbeiten();
-    // The look-up took the focus to the lane of the row left; the field clicked was never entered.
-    EXPECT_TRUE(dlg->HeimScheibennrEdit[1]->hasFocus());
-    EXPECT_EQ(dlg->GastNameEdit[0]->text(), "");
-}
-
 TEST_F(LineupDialogs, StoredLineUpTakesAnotherDisciplineUnderItsOwnIndex)
 {
     // Discipline 8 is no longer in the club's list: the line-up still opens, by hand, and saves under it.
@@ -609,4 +644,224 @@ TEST_F(LineupDialogs, TabbingIntoAPairingListWithoutSelectionKeepsTheRows)
     EXPECT_EQ(m.Int(0, 1), lineupdata::kMoor);
     EXPECT_EQ(m.Cell(0, 2), "Alt Heim");
     EXPECT_EQ(VereinDb.Query("SELECT Ergsumme FROM Ergebnisse WHERE Sname = 'Meier, Hans';").Int(0, 0), 90);
+}
+
+// Digit fields refuse other characters by what they would hold, so every editing and moving key works.
+TEST_F(LineupDialogs, DigitFieldsTakeEditingKeysAndRefuseOtherCharacters)
+{
+    Konfigdaten.AktDisziplinIndex = 1;  // by hand: the match number is typed
+    Oeffnen(-2);
+    ASSERT_FALSE(dlg->WklModus());
+    const struct {
+        const char* name;
+        QLineEdit* feld;
+        QWidget* naechstes;  // where Tab goes
+        QWidget* voriges;    // where Shift+Tab goes
+    } felder[] = {
+        {"pass number", dlg->GastPassnrEdit[2], dlg->GastNameEdit[2], dlg->GastScheibennrEdit[1]},
+        {"team strength", dlg->EditMschstaerke, dlg->EditHeimmannschaft, dlg->RadioButton1},
+        {"match number typed by hand", dlg->ComboBoxWettkampfnr->lineEdit(), dlg->EditWettkampfdatum, dlg->ComboBoxKlasse},
+    };
+    for (const auto& f : felder) {
+        SCOPED_TRACE(f.name);
+        QLineEdit* e = f.feld;
+        ASSERT_NE(e, nullptr);
+        e->clear();
+        Fokus(e);
+        Tippen(e, "1a- ");
+        EXPECT_EQ(e->text(), "1");
+        TasteMit(e, Qt::Key_Home, Qt::NoModifier);
+        Tippen(e, "2");
+        EXPECT_EQ(e->text(), "21");
+        TasteMit(e, Qt::Key_End, Qt::NoModifier);
+        TasteMit(e, Qt::Key_Left, Qt::NoModifier);
+        TasteMit(e, Qt::Key_Backspace, Qt::NoModifier, "\b");
+        EXPECT_EQ(e->text(), "1");
+        TasteMit(e, Qt::Key_A, Qt::ControlModifier, "\x01");
+        EXPECT_EQ(e->selectedText(), "1");
+        TasteMit(e, Qt::Key_C, Qt::ControlModifier, "\x03");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "1");
+        TasteMit(e, Qt::Key_X, Qt::ControlModifier, "\x18");
+        EXPECT_EQ(e->text(), "");
+        QGuiApplication::clipboard()->setText("57");
+        TasteMit(e, Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(e->text(), "57");
+        QGuiApplication::clipboard()->setText("5b");
+        TasteMit(e, Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(e->text(), "57");
+        e->setText("1");  // a team strength or pass number the leader data do not know
+        TabTaste(true);
+        EXPECT_EQ(Steuerelement(QApplication::focusWidget()), f.naechstes);
+        Fokus(e);
+        TabTaste(false);
+        EXPECT_EQ(Steuerelement(QApplication::focusWidget()), f.voriges);
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The name is looked up on every way out of a pass-number field; only Tab and Enter go on to the lane.
+TEST_F(LineupDialogs, LeavingAPassNumberFieldMovesOnToTheLaneOnlyForwards)
+{
+    const struct {
+        const char* name;
+        std::function<void(TPelkMannschaftsaufstellungDlg*)> verlassen;
+        std::function<QWidget*(TPelkMannschaftsaufstellungDlg*)> danach;
+    } wege[] = {
+        {"Tab", [](auto*) { TabTaste(true); }, [](auto* d) { return d->HeimScheibennrEdit[1]; }},
+        {"Enter", [](auto* d) { TasteMit(d->HeimPassnrEdit[1], Qt::Key_Return, Qt::NoModifier, "\r"); },
+         [](auto* d) { return d->HeimScheibennrEdit[1]; }},
+        {"Shift+Tab", [](auto*) { TabTaste(false); }, [](auto* d) { return d->HeimScheibennrEdit[0]; }},
+        {"click into another pass number", [](auto* d) { Fokus(d->GastPassnrEdit[0]); },
+         [](auto* d) { return d->GastPassnrEdit[0]; }},
+        {"click on a team name", [](auto* d) { Fokus(d->EditGastmannschaft); }, [](auto* d) { return d->EditGastmannschaft; }},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.name);
+        Oeffnen(-2);
+        ASSERT_TRUE(dlg->WklModus());
+        Fokus(dlg->HeimPassnrEdit[1]);
+        Tippen(dlg->HeimPassnrEdit[1], "1001");
+        w.verlassen(dlg);
+        ASSERT_TRUE(WarteBis([&] { return dlg->HeimNameEdit[1]->text() == "Meier, Hans"; }));
+        Verarbeiten();
+        EXPECT_EQ(QApplication::focusWidget(), w.danach(dlg));
+        dlg->Beenden1Click();
+    }
+}
+
+// A click that leaves a pass-number field is not taken away by the look-up or by its message.
+TEST_F(LineupDialogs, AClickThatLeavesAPassNumberFieldKeepsItsClick)
+{
+    for (const bool doppelt : {false, true}) {
+        SCOPED_TRACE(doppelt ? "duplicate pass number" : "known pass number");
+        Oeffnen(-2);
+        boxes.Clear();
+        dlg->GastPassnrEdit[4]->setText(doppelt ? "1001" : "");
+        dlg->RadioButton2->setChecked(true);
+        Fokus(dlg->HeimPassnrEdit[0]);
+        Tippen(dlg->HeimPassnrEdit[0], "1001");
+        Maus(dlg->RadioButton1, QEvent::MouseButtonPress);
+        Verarbeiten();
+        // While the button is held nothing is checked yet.
+        EXPECT_TRUE(boxes.Shown().empty());
+        EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "");
+        Maus(dlg->RadioButton1, QEvent::MouseButtonRelease);
+        EXPECT_TRUE(dlg->RadioButton1->isChecked());
+        Verarbeiten();
+        if (doppelt) {
+            ASSERT_EQ(boxes.Shown().size(), 1u);
+            EXPECT_EQ(boxes.Shown()[0].text, "Passnr. 1001 bereits vorhanden!");
+            EXPECT_TRUE(WarteBis([&] { return dlg->HeimPassnrEdit[0]->hasFocus(); }));
+        } else {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
+            EXPECT_TRUE(dlg->RadioButton1->hasFocus());
+        }
+        dlg->Beenden1Click();
+    }
+}
+
+// With leader data a pass number typed over with one they do not know takes the name away.
+TEST_F(LineupDialogs, UnknownPassNumberEmptiesTheNameOnlyWithLeaderData)
+{
+    const struct {
+        const char* name;
+        int disziplin;
+        const char* getippt;  // nullptr: left unchanged
+        const char* nameDanach;
+    } faelle[] = {
+        {"leader data, typed over with an unknown number", 0, "4711", ""},
+        {"leader data, emptied", 0, "", ""},
+        {"leader data, unknown number left unchanged", 0, nullptr, "Vorgabe"},
+        {"leader data, typed over with a known number", 0, "2001", "Schmid, Lisa"},
+        {"by hand, typed over with an unknown number", 1, "4711", "Vorgabe"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Konfigdaten.AktDisziplinIndex = f.disziplin;
+        VereinDb.Exec("DELETE FROM Mschvorgabe;");
+        VereinDb.Exec("INSERT INTO Mschvorgabe (Diszindex, Mschname, Passnr, Sname, Posindex) VALUES (?, ?, 555, 'Vorgabe', 3);",
+                      {SqlInt(f.disziplin), SqlText(f.disziplin == 0 ? "SSV Moor II" : "SV Tell I")});
+        Oeffnen(-2);
+        ASSERT_EQ(dlg->WklModus(), f.disziplin == 0);
+        ASSERT_EQ(dlg->HeimNameEdit[3]->text(), "Vorgabe");
+        QLineEdit* pass = dlg->HeimPassnrEdit[3];
+        Fokus(pass);
+        if (f.getippt) {
+            TasteMit(pass, Qt::Key_A, Qt::ControlModifier, "\x01");
+            TasteMit(pass, Qt::Key_Backspace, Qt::NoModifier, "\b");
+            Tippen(pass, f.getippt);
+        }
+        Fokus(dlg->GastNameEdit[9]);
+        Verarbeiten();
+        EXPECT_EQ(dlg->HeimNameEdit[3]->text().toStdString(), f.nameDanach);
+        dlg->Beenden1Click();
+    }
+}
+
+// Tab and Shift+Tab walk through every control and come back, from where the dialog puts the focus;
+// Enter goes on like Tab.
+TEST_F(LineupDialogs, TabShiftTabAndEnterReachEveryControl)
+{
+    const struct {
+        const char* name;
+        int disziplin;
+        std::vector<int> bekannteHeimzeilen, bekannteGastzeilen;  // rows whose pass number the leader data know
+    } faelle[] = {
+        {"leader data with the home team's default line-up", 0, {0}, {0}},
+        {"by hand with typed pass numbers", 1, {0}, {0}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Konfigdaten.AktDisziplinIndex = f.disziplin;
+        VereinDb.Exec("DELETE FROM Mschvorgabe;");
+        VereinDb.Exec("INSERT INTO Mschvorgabe (Diszindex, Mschname, Passnr, Sname, Posindex) VALUES "
+                      "(?1, ?2, 1001, 'Meier, Hans', 0), (?1, ?2, 4242, 'Ohne Daten', 1);",
+                      {SqlInt(f.disziplin), SqlText(f.disziplin == 0 ? "SSV Moor II" : "SV Tell I")});
+        Oeffnen(-2);
+        ASSERT_EQ(dlg->WklModus(), f.disziplin == 0);
+        ASSERT_EQ(dlg->HeimPassnrEdit[1]->text(), "4242");
+        dlg->GastPassnrEdit[0]->setText("2001");
+        dlg->GastPassnrEdit[2]->setText("77");
+        Verarbeiten();
+        QWidget* start = Steuerelement(QApplication::focusWidget());
+        ASSERT_NE(start, nullptr);
+        ASSERT_EQ(start->window(), dlg);
+
+        const std::set<QWidget*> alle = Bedienelemente(dlg);
+        for (const bool vorwaerts : {true, false}) {
+            SCOPED_TRACE(vorwaerts ? "Tab" : "Shift+Tab");
+            std::set<QWidget*> erreicht = {start};
+            bool zurueck = false;
+            for (std::size_t i = 0; i < 3 * alle.size() && !zurueck; ++i) {
+                TabTaste(vorwaerts);
+                QWidget* jetzt = Steuerelement(QApplication::focusWidget());
+                zurueck = jetzt == start;
+                erreicht.insert(jetzt);
+            }
+            EXPECT_TRUE(zurueck) << "the walk never came back to " << start->objectName().toStdString();
+            std::set<QWidget*> erwartet = alle;
+            // Forwards a known pass number fills the name and goes on to the lane.
+            if (vorwaerts) {
+                for (int r : f.bekannteHeimzeilen) erwartet.erase(dlg->HeimNameEdit[r]);
+                for (int r : f.bekannteGastzeilen) erwartet.erase(dlg->GastNameEdit[r]);
+            }
+            for (QWidget* w : erwartet)
+                EXPECT_TRUE(erreicht.count(w)) << "not reached: " << w->objectName().toStdString() << " "
+                                               << w->metaObject()->className();
+        }
+        // Enter goes on like Tab, also out of the class and match boxes that can be typed into.
+        Fokus(dlg->ComboBoxDisz);
+        for (QWidget* naechstes : {static_cast<QWidget*>(dlg->ComboBoxKlasse), static_cast<QWidget*>(dlg->ComboBoxWettkampfnr),
+                                   static_cast<QWidget*>(dlg->EditWettkampfdatum)}) {
+            TasteMit(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, "\r");
+            Verarbeiten();
+            EXPECT_EQ(Steuerelement(QApplication::focusWidget()), naechstes) << naechstes->objectName().toStdString();
+        }
+        EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "Meier, Hans");
+        EXPECT_EQ(dlg->HeimNameEdit[1]->text(), "Ohne Daten");
+        EXPECT_EQ(dlg->GastNameEdit[0]->text(), "Schmid, Lisa");
+        EXPECT_TRUE(boxes.Shown().empty());
+        dlg->Beenden1Click();
+    }
 }

@@ -179,7 +179,7 @@ TEST_F(ReportsRme, TenthsWithTeilerAndCutNamesByteForByte)
     g.staerke = "2";
     g.disz = "1";
     g.heimsumme = "1990";
-    g.gastsumme = "0";  // one guest for a strength of two: no total
+    g.gastsumme = "1234";  // one guest for a strength of two: his result is the team's total
     g.heim = {{"11", "Null", "0", "1000"}, {"12", langerName, "7", "990"}, {"13", "Drei", "3", "953", "87"}, {"14", "Ix", "x5", "870"}};
     g.gast = {{"21", "Gast", "Bahn 12 ganz links", "1234"}};
     Auffuellen(g.heim);

@@ -70,9 +70,19 @@ const SheetCase kFaelle[] = {
      },
      {{0, "14|Dora|4|  97"}, {1, "12|Bert|2|  95"}, {2, "11|Anna|1|  90"}, {3, "13|Carl|3|  88"}, {4, "|||----------"},
       {5, "||Mannschaft:| 370"}, {7, "15|Emil|5|  80"}},
-     // Fewer shooters than the strength: no separator, no total.
-     {{0, "23|Ida|8|  93"}, {1, "21|Gabi|6|  91"}, {2, "22|Hans|7|  85"}},
-     " 370", ""},
+     // Fewer shooters than the strength: separator and total of the three still in rows 4 and 5.
+     {{0, "23|Ida|8|  93"}, {1, "21|Gabi|6|  91"}, {2, "22|Hans|7|  85"}, {4, "|||----------"}, {5, "||Mannschaft:| 269"}},
+     " 370", " 269"},
+    {"best two with exactly two home shooters and one guest",
+     [] {
+         InsertTestMannschaft(7, 0, "Heim", "Gast", 2, 1);
+         for (const TestShooter& s : {H(0, 1, "A", "1", 90), H(1, 2, "B", "2", 95), G(0, 3, "C", "3", 88)})
+             InsertTestErgebnis(7, s);
+         return 7;
+     },
+     {{0, "2|B|2|  95"}, {1, "1|A|1|  90"}, {2, "|||----------"}, {3, "||Mannschaft:| 185"}},
+     {{0, "3|C|3|  88"}, {2, "|||----------"}, {3, "||Mannschaft:|  88"}},
+     " 185", "  88"},
     {"first four in line-up order, a gap in the guests",
      [] {
          InsertTestMannschaft(1, 0, "Heim I", "Gast I", 4, 0);
@@ -104,8 +114,8 @@ const SheetCase kFaelle[] = {
          return 6;
      },
      {{0, "2|B|2|108.0"}, {1, "1|A|1|103.0"}, {2, "|||----------"}, {3, "||Mannschaft:|211.0"}, {5, "3|C|3|100.0"}},
-     {},
-     "211.0", ""},
+     {{2, "|||----------"}, {3, "||Mannschaft:| 0.0"}},
+     "211.0", " 0.0"},
     {"strength 15 in line-up order",
      [] {
          InsertTestMannschaft(3, 0, "Heim", "Gast", 15, 0);

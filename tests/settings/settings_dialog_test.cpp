@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -279,17 +281,48 @@ TEST_F(SettingsDialog, NumberEditsTakeOnlyDigitsUpToTheirLength)
         {d.EditAnzSerien, "a1b", "1"},   {d.EditAnzSerien, "34", "3"},      {d.EditMschstaerke, "1,5", "15"},
         {d.EditMschstaerke, "123", "12"}, {d.EditTeilergrenze, "1234", "123"}, {d.EditTeilergrenze, "-7 0", "70"},
     };
+    // Typed as the user types: into the focused field of the active window.
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
     for (const Fall& f : faelle) {
         f.edit->clear();
+        f.edit->setFocus();
+        ASSERT_TRUE(f.edit->hasFocus());
         tippe(f.edit, f.getippt);
         EXPECT_EQ(f.edit->text(), f.text) << f.getippt;
     }
     // Backspace still edits; typing over a selection replaces it.
     taste(d.EditTeilergrenze, Qt::Key_Backspace);
     EXPECT_EQ(d.EditTeilergrenze->text(), "7");
+    d.EditAnzSerien->setFocus();
     d.EditAnzSerien->selectAll();
     tippe(d.EditAnzSerien, "5");
     EXPECT_EQ(d.EditAnzSerien->text(), "5");
+    // Copy and paste work; a paste with other characters is refused as a whole.
+    auto strg = [](QWidget* w, Qt::Key key, const char* text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
+        QApplication::sendEvent(w, &press);
+    };
+    d.EditTeilergrenze->setText("80");
+    strg(d.EditTeilergrenze, Qt::Key_A, "\x01");
+    strg(d.EditTeilergrenze, Qt::Key_C, "\x03");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "80");
+    d.EditMschstaerke->clear();
+    strg(d.EditMschstaerke, Qt::Key_V, "\x16");
+    EXPECT_EQ(d.EditMschstaerke->text(), "80");
+    QGuiApplication::clipboard()->setText("8a");
+    d.EditTeilergrenze->clear();
+    strg(d.EditTeilergrenze, Qt::Key_V, "\x16");
+    EXPECT_EQ(d.EditTeilergrenze->text(), "");
+    // A stored value longer than what can be typed stays whole and can be shortened, not lengthened.
+    d.EditURLGaudaten->setFocus();
+    d.EditAnzSerien->setText("12");
+    d.EditAnzSerien->setFocus();
+    ASSERT_TRUE(d.EditAnzSerien->hasFocus());
+    tippe(d.EditAnzSerien, "3");
+    EXPECT_EQ(d.EditAnzSerien->text(), "12");
+    taste(d.EditAnzSerien, Qt::Key_Backspace);
+    EXPECT_EQ(d.EditAnzSerien->text(), "1");
     // The URL edit is no number edit.
     tippe(d.EditURLGaudaten, "x");
     EXPECT_TRUE(d.EditURLGaudaten->text().endsWith("x"));
@@ -471,17 +504,93 @@ TEST_F(SettingsDialog, MachinePortUrlAndTeilerSwitchOnlyWithOk)
     EXPECT_EQ(Konfigdaten.TeilerwertungAktiv, 0);
 }
 
-TEST_F(SettingsDialog, PortAndUrlAreCutToTheirFields)
+TEST_F(SettingsDialog, UrlIsCutToItsField)
 {
     Konfigdaten.ComNr = "pts/12345";
     auto& d = oeffne();
-    d.ComboBoxComNr->addItem("ttyUSB-sehr-lang");
-    d.ComboBoxComNr->setCurrentIndex(d.ComboBoxComNr->count() - 1);
     d.EditURLGaudaten->setText("http://x/" + QString(291, QChar('a')));
     EXPECT_EQ(d.EditURLGaudaten->text().size(), 300);
     d.ButtonOK->click();
-    EXPECT_EQ(Konfigdaten.ComNr, "ttyUSB-se");
+    EXPECT_EQ(Konfigdaten.ComNr, "pts/12345");
     EXPECT_EQ(Konfigdaten.URLGaudaten.size(), 296u);
+}
+
+// The port list takes any device below /dev as typed; what cannot be stored is refused before
+// anything is taken over, with the dialog left open on the port.
+TEST_F(SettingsDialog, TypedPortNames)
+{
+    struct Fall {
+        const char* name;
+        const char* getippt;
+        const char* gespeichert;  // nullptr: refused
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {"adapter plugged in later", "ttyUSB7", "ttyUSB7", nullptr},
+        {"pseudo-terminal with /dev in front", "/dev/pts/7", "pts/7", nullptr},
+        {"blanks around", " ttyACM3 ", "ttyACM3", nullptr},
+        {"Windows name", "COM2", "COM2", nullptr},
+        {"leaves /dev", "../etc/passwd", nullptr, "Die Schnittstelle ../etc/passwd ist kein Gerät unter /dev."},
+        {"absolute path elsewhere", "/etc/passwd", nullptr, "Die Schnittstelle /etc/passwd ist kein Gerät unter /dev."},
+        {"too long for the configuration", "ttyUSB-sehr-lang", nullptr,
+         "Der Name der Schnittstelle ttyUSB-sehr-lang ist zu lang (höchstens 9 Zeichen)."},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Konfigdaten.ComNr = "COM1";
+        Konfigdaten.MaschTyp = 0;
+        std::filesystem::remove(ArbeitsPfad(Intdat.Konfigdateiname).str());
+        boxes.Clear();
+        auto& d = oeffne();
+        // The detected ports are still offered beside the configured one.
+        EXPECT_EQ(d.ComboBoxComNr->count(), 4);
+        EXPECT_EQ(d.ComboBoxComNr->itemText(1), "ttyUSB0");
+        ASSERT_NE(d.ComboBoxComNr->lineEdit(), nullptr);
+        d.ComboBoxComNr->setFocus();
+        d.ComboBoxComNr->lineEdit()->selectAll();
+        tippe(d.ComboBoxComNr->lineEdit(), QString::fromUtf8(f.getippt));
+        d.ComboBoxMaschTyp->setCurrentIndex(2);
+        d.ButtonOK->click();
+        if (f.gespeichert) {
+            EXPECT_TRUE(boxes.Shown().empty());
+            EXPECT_EQ(Konfigdaten.ComNr, f.gespeichert);
+            EXPECT_EQ(Konfigdaten.MaschTyp, 2);
+            EXPECT_TRUE(konfigGeschrieben());
+            continue;
+        }
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.str(), Ansi(f.meldung));
+        EXPECT_EQ(boxes.Shown()[0].caption, "Fehler");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Konfigdaten.ComNr, "COM1");
+        EXPECT_EQ(Konfigdaten.MaschTyp, 0);
+        EXPECT_FALSE(konfigGeschrieben());
+    }
+}
+
+// A target type that the list does not offer is shown as no entry and stored as it was;
+// one the user picks is stored as picked.
+TEST_F(SettingsDialog, TargetTypeOutsideTheListIsWrittenBackUnchanged)
+{
+    for (const int gespeichert : {-1, 4, 6, 99}) {
+        SCOPED_TRACE(gespeichert);
+        VereinDb.Exec("UPDATE Disznamen SET Scheibentypindex = ? WHERE Nr = 0;", {SqlInt(gespeichert)});
+        auto& d = oeffne();
+        EXPECT_EQ(d.ComboBoxScheibentyp->currentIndex(), -1);
+        waehleDisziplin(d, 1);
+        waehleDisziplin(d, 0);
+        d.ButtonOK->click();
+        EXPECT_EQ(spalte(0, "Scheibentypindex"), std::to_string(gespeichert));
+    }
+    // From position 3 on five shots per card are allowed, also for a type the list does not offer.
+    VereinDb.Exec("UPDATE Disznamen SET Scheibentypindex = 5 WHERE Nr = 0;");
+    auto& d = oeffne();
+    d.EditSchproscheibe->setText("5");
+    verlassen(d.EditSchproscheibe);
+    EXPECT_EQ(d.EditSchproscheibe->text(), "5");
+    d.ComboBoxScheibentyp->setCurrentIndex(1);
+    d.SaveEinstellungen(0);
+    EXPECT_EQ(spalte(0, "Scheibentypindex"), "1");
 }
 
 TEST_F(SettingsDialog, ExecIsAcceptedOnlyForOk)
