@@ -92,7 +92,7 @@ protected:
         g.gastname = "Gast <II>";
         g.wettkampfcode = "000120000";
         g.staerke = "4", g.disz = "0", g.mkl = "12", g.dg = "0", g.paar = "0", g.heimkennung = "1", g.gastkennung = "1";
-        g.heimsumme = "0", g.gastsumme = "3730";
+        g.heimsumme = "2700", g.gastsumme = "3730";  // a short side still has its total
         g.heim = {{"101", "Anna & Co", "1", "950"}, {"102", "<b>Bert</b>", "2", "900"}, {"103", "Carl", "3", "850"}};
         g.gast = {{"201", "Gabi", "4", "960"}, {"202", "Hans", "5", "940"}, {"203", "Ida", "6", "920"},
                   {"204", "Jan", "7", "910"}, {"205", "Kurt's", "8", "800"}};
@@ -114,7 +114,7 @@ const char* const kPlain =
     "102  <b>Bert</b>    90\r\n"
     "103  Carl    85\r\n"
     "    \r\n"
-    "Mannschaftsergebnis: \r\n"
+    "Mannschaftsergebnis:  270\r\n"
     "\r\n"
     "Gast <II>\r\n"
     "201  Gabi    96\r\n"
@@ -145,7 +145,7 @@ const char* const kHtml =
     "<td>203</td><td>Ida</td><td align=\"right\">  92</td></tr>"
     "<tr><td></td><td></td><td align=\"right\"></td><td></td>"
     "<td>204</td><td>Jan</td><td align=\"right\">  91</td></tr>"
-    "<tr><td></td><td></td><td></td><td></td><td></td><td></td><td> 373</td></tr>"
+    "<tr><td></td><td></td><td> 270</td><td></td><td></td><td></td><td> 373</td></tr>"
     "<tr><td></td><td></td><td align=\"right\"></td><td></td>"
     "<td>205</td><td>Kurt&#39;s</td><td align=\"right\">  80</td></tr>"
     "<tr><td></td><td></td><td></td><td></td><td></td><td></td><td></td></tr></table>"
