@@ -124,9 +124,10 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
             EXPECT_EQ(a->isVisible(), teiler == 1) << a->text().toStdString();
         EXPECT_TRUE(dlg.Speichernunter1->isEnabled());
         EXPECT_TRUE(dlg.Ende->isEnabled());
+        for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1})
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
         // Their work comes later: shown but not enabled.
-        for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1,
-                           dlg.Teilerwertung1, dlg.Uploaden1})
+        for (QAction* a : {dlg.Teilerwertung1, dlg.Uploaden1})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
         EXPECT_TRUE(dlg.alsEMailversenden2->isEnabled());
     }
