@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <functional>
+#include "support/FallName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
