@@ -397,3 +397,69 @@ INSTANTIATE_TEST_SUITE_P(Luecke, Aufstellungsblatt,
                          testing::Values(BlattFall{"DieErstenVier", 0, "4", 3}, BlattFall{"DieBesten", 1, "4", -1},
                                          BlattFall{"LeereStaerkeWieVier", 0, "", 3}, BlattFall{"DieErstenSechs", 0, "6", 5}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- every print: inside the page, body above the footer, footer last ---------------------
+
+struct InvarianteFall {
+    const char* name;
+    DruckMatchForm form;
+    std::function<int(DruckMatch&, PrintCanvas&)> drucken;
+    const char* fussBeginn;  // first text of the foot
+};
+
+class JederDruck : public testing::TestWithParam<InvarianteFall> {};
+
+TEST_P(JederDruck, InsideThePageBodyAboveTheFooterFooterLast)
+{
+    const InvarianteFall& f = GetParam();
+    DruckMatch m(f.form);
+    Aufnahme a;
+    ASSERT_EQ(f.drucken(m, a.canvas), 1);
+    ASSERT_TRUE(a.rec->Completed());
+    const QRegularExpression fussText(QString("^") + f.fussBeginn + "$");
+    for (std::size_t s = 0; s < a.rec->pages.size(); ++s) {
+        const PrintPage& p = a.Seite(s);
+        ASSERT_FALSE(p.ops.empty());
+        for (const PrintOp& o : p.ops) {
+            EXPECT_GE(o.Left(), 0) << s << " " << o.text.toStdString();
+            EXPECT_LE(o.Right(), p.width) << s << " " << o.text.toStdString();
+            EXPECT_GE(o.Top(), 0) << s << " " << o.text.toStdString();
+            EXPECT_LE(o.Bottom(), p.height) << s << " " << o.text.toStdString();
+        }
+        std::size_t fuss = p.ops.size();
+        for (std::size_t i = 0; i < p.ops.size() && fuss == p.ops.size(); ++i)
+            if (p.ops[i].kind == PrintOp::Text && fussText.match(p.ops[i].text).hasMatch()) fuss = i;
+        ASSERT_LT(fuss, p.ops.size()) << "page " << s << " has no foot";
+        for (std::size_t i = 0; i < fuss; ++i)
+            EXPECT_LE(p.ops[i].Bottom(), p.ops[fuss].Top()) << "page " << s << " " << p.ops[i].text.toStdString();
+        EXPECT_EQ(p.ops.back().text, U("Ein Ausdruck von Pelkora.exe, einer Software für den Schießsport von Tarvik")) << s;
+    }
+}
+
+namespace {
+int Meldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
+int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
+int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
+int Blatt(DruckMatch& m, PrintCanvas& c)
+{
+    Aufstellung a;
+    a.Mschnameheim = m.daten.Mschnameheim;
+    a.Mschnamegast = m.daten.Mschnamegast;
+    a.Mschstaerke = "4";
+    for (int r = 0; r < kAufstellungZeilen; ++r) a.Heim[r] = {"1234567890", std::string(29, 'W'), "123456789012"};
+    return PrintMannschaftsaufstellung(a, DruckDatenAusAufstellung(a), c);
+}
+constexpr const char* kDatum = R"(\d\d/\d\d/\d{4}/\d\d:\d\d)";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drucke, JederDruck,
+    testing::Values(InvarianteFall{"MeldungVoll", {.mschstaerke = 15, .serien = 6}, Meldung, "_{30}"},
+                    InvarianteFall{"MeldungEinSchuetzeEineSerie", {.mschstaerke = 1, .serien = 1, .zehntel = true}, Meldung, "_{30}"},
+                    InvarianteFall{"ListeEineSerie", {.serien = 1}, Liste, kDatum},
+                    InvarianteFall{"ListeSechsSerienZehntel", {.mschstaerke = 15, .serien = 6, .zehntel = true}, Liste, kDatum},
+                    InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, Grafik, kDatum},
+                    InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, Grafik, kDatum},
+                    InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
+                    InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
+    [](const auto& info) { return std::string(info.param.name); });
