@@ -21,6 +21,7 @@ std::optional<PrintJob> DruckAusfuehren(QWidget* parent, const AnsiString& druck
     job.title = titel;
     job.copies = kopien < 1 ? 1 : kopien;
     if (!ShowPrintDialog(job, parent)) return std::nullopt;
+    if (job.printer.isEmpty() && job.pdfFile.isEmpty()) job.printer = SelectPrinter({});
     if (sanduhr) QApplication::setOverrideCursor(Qt::WaitCursor);
     int ok = 0;
     {
