@@ -73,6 +73,7 @@ public:
     int32_t BrushColor() const { return m_brushColor; }
 
     // ---- drawing (only while Printing()) -------------------------------------------------
+    // A const char* text is UTF-8 (literals in the code); CP1252 texts come as AnsiString.
     virtual void TextOut(int x, int y, const QString& text) = 0;
     void TextOut(int x, int y, const AnsiString& text) { TextOut(x, y, text.ToQString()); }
     void TextOut(int x, int y, const char* text) { TextOut(x, y, QString::fromUtf8(text)); }

@@ -81,7 +81,9 @@ TEST_P(MeldungTabellen, RowsTotalAndSeriesColumnsForTheTeamStrength)
         ASSERT_EQ(pass.size(), 15u) << muster;
         for (int r = 1; r < 15; ++r) {
             const int abstand = pass[r]->y1 - pass[r - 1]->y1;
-            if (r == n) EXPECT_NEAR(abstand, Trunc(0.95 * v) - Trunc(0.9 * v) + 2 * Trunc(1.1 * v), 3) << r;
+            if (r == n) {
+                EXPECT_NEAR(abstand, Trunc(0.95 * v) - Trunc(0.9 * v) + 2 * Trunc(1.1 * v), 3) << r;
+            }
             else EXPECT_NEAR(abstand, 0.95 * v, 1) << r;
         }
         for (const PrintOp* o : pass) EXPECT_EQ(o->x1, L);
@@ -100,7 +102,9 @@ TEST_P(MeldungTabellen, RowsTotalAndSeriesColumnsForTheTeamStrength)
     ASSERT_NE(summe, nullptr);
     EXPECT_EQ(summe->Right(), L + 80 * u);
     EXPECT_GT(summe->y1, heim[n - 1]->y1);
-    if (n < 15) EXPECT_LT(summe->y1, heim[n]->y1);
+    if (n < 15) {
+        EXPECT_LT(summe->y1, heim[n]->y1);
+    }
 
     // The guest table ends above the signature lines.
     const auto linien = Texte(p, "_{30}");
@@ -135,8 +139,12 @@ TEST_P(MeldungLeiter, FaxAndMailLinesUnderTheDateAndTheSenderLineInPlace)
     const PrintOp* mail = p.FindText("Mail: leitung@gau-sued.de");
     EXPECT_EQ(fax != nullptr, f.fax);
     EXPECT_EQ(mail != nullptr, f.mail);
-    if (fax) EXPECT_EQ(fax->y1, y0);
-    if (mail) EXPECT_EQ(mail->y1, f.fax ? y0 + v : y0);
+    if (fax) {
+        EXPECT_EQ(fax->y1, y0);
+    }
+    if (mail) {
+        EXPECT_EQ(mail->y1, f.fax ? y0 + v : y0);
+    }
     EXPECT_EQ(Text(p, U("Rundenwettkampf  Gau Süd 2026/2027, SV Mühlheim 1897")).y1, y0 + 5 * v);
     const PrintOp& kennung = Text(p, "Ergebnisse Durchgang Nr.3 am 14.12.2026");
     if (f.form.leiter) {
@@ -196,7 +204,9 @@ TEST_P(ListeSerien, SeriesColumnsStayBetweenLaneAndSumColumn)
     for (int k = 0; k < A; ++k) {
         EXPECT_GT(kopf[k]->x1, bahn.Right()) << k;
         EXPECT_LT(kopf[k]->Right(), summe.x1) << k;
-        if (k) EXPECT_GT(kopf[k]->x1, kopf[k - 1]->Right()) << k;
+        if (k) {
+            EXPECT_GT(kopf[k]->x1, kopf[k - 1]->Right()) << k;
+        }
     }
     if (A == 4) {
         const int L = Trunc(4 * u + 2.8 * 2 * u);
@@ -255,7 +265,9 @@ TEST_P(GrafikSeiten, PageBreaksKeepEveryPanelAboveTheFooter)
             EXPECT_LE(p.ops[i].Bottom(), p.ops[fuss].Top()) << "page " << s << " " << p.ops[i].text.toStdString();
     }
     // The last row of the sheet (row 17) gets its panel too.
-    if (f.form.heim == 15) EXPECT_NE(a.rec->pages.back().FindText(U("Jörg Müller 15, 15")), nullptr);
+    if (f.form.heim == 15) {
+        EXPECT_NE(a.rec->pages.back().FindText(U("Jörg Müller 15, 15")), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
