@@ -72,6 +72,8 @@ struct Ausgabe : testing::Test {
     }
 };
 
+}  // namespace
+
 struct BefehlFall {
     const char* name;
     QAction* TPelkAusgabeDlg::*aktion;
@@ -82,7 +84,6 @@ struct BefehlFall {
 };
 
 class Druckbefehle : public Ausgabe, public testing::WithParamInterface<BefehlFall> {};
-}
 
 TEST_P(Druckbefehle, CopiesFromAndBackIntoTheCommandsOwnColumnWithThePrinterChosen)
 {

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
 struct PdfFall {
     const char* name;
     DruckMatchForm form;
@@ -21,6 +20,7 @@ struct PdfFall {
     std::vector<const char*> texte;
 };
 
+namespace {
 Aufstellung TeilAufstellung(const DruckMatch& m)
 {
     Aufstellung a;
@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ärmel Straße 15", "Fax: 0711 4711", "Schießsport"}},
         PdfFall{"Ergebnisliste", {}, [](DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); },
                 1, false, {"Ergebnisse:", "Klasse Kreisoberliga Süd", "SG Weißenstein 2", "Summe", "Wettkampfleiter: Jürgen Größ"}},
+        PdfFall{"ErgebnislisteEineSerieZehntel", {.serien = 1, .zehntel = true},
+                [](DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }, 1, false,
+                {"Summe", "Jörg Müller 1 1 93.0 93.0"}},
         PdfFall{"ErgebnisgrafikHoch", {}, [](DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); },
                 3, false, {"Jörg Müller 1, 1", "Ärmel Straße 15, 35", "Klasse Kreisoberliga Süd"}},
         PdfFall{"ErgebnisgrafikQuer", {.serien = 6}, [](DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); },
