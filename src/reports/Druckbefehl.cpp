@@ -3,6 +3,7 @@
 #include "DruckSchuesse.h"
 #include "MatchDrucke.h"
 #include "PelkAusgabeDlg.h"
+#include "Teilerwertungsdruck.h"
 #include "data/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
@@ -84,4 +85,8 @@ const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafi
 const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
                                 [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
                                     return PrintErgebnisgrafik(dlg.ErgebnisLabels, d, c);
+                                }};
+const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
+                                    return PrintTeilerwertung(c, dlg, d);
                                 }};

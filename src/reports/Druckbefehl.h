@@ -31,7 +31,8 @@ struct AusgabeDruck {
 };
 void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl);
 
-// The three match prints of the output dialog's "Drucken" menu.
+// The match prints of the output dialog's "Drucken" menu.
 extern const AusgabeDruck kDruckMeldung;
 extern const AusgabeDruck kDruckListe;
 extern const AusgabeDruck kDruckGrafik;
+extern const AusgabeDruck kDruckTeiler;

@@ -96,7 +96,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     N1 = Drucken1->addSeparator();
     Teilerwertung1 = Drucken1->addAction("Teilerwertung");
     for (auto [a, befehl] : {std::pair{ErgebnismeldungandenWettkampfleiter1, &kDruckMeldung}, {Ergebnisliste1, &kDruckListe},
-                             {Ergebnisgrafik1, &kDruckGrafik}})
+                             {Ergebnisgrafik1, &kDruckGrafik}, {Teilerwertung1, &kDruckTeiler}})
         connect(a, &QAction::triggered, this, [this, befehl] { AusgabeDruckbefehl(*this, *befehl); });
     Meldetatei1 = MainMenu1->addMenu("Ergebnismeldung");
     alsEMailversenden2 = Meldetatei1->addAction("Meldedatei als E-Mail versenden");
@@ -117,7 +117,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
 
-    m_nochNichtDa = {Teilerwertung1, Uploaden1};
+    m_nochNichtDa = {Uploaden1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();

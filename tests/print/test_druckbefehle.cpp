@@ -118,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BefehlFall{"Liste", &TPelkAusgabeDlg::Ergebnisliste1, "Ergebnisliste SV Mühlheim 1-SG Weißenstein 2",
                                &DiszZeile::AnzKpoGrafik, 3, 1},
                     BefehlFall{"Grafik", &TPelkAusgabeDlg::Ergebnisgrafik1, "Ergebnisgrafik SV Mühlheim 1-SG Weißenstein 2",
-                               &DiszZeile::AnzKpmGrafik, 4, 3}),
+                               &DiszZeile::AnzKpmGrafik, 4, 3},
+                    BefehlFall{"Teiler", &TPelkAusgabeDlg::Teilerwertung1, "Teilerwertung SV Mühlheim 1-SG Weißenstein 2",
+                               &DiszZeile::AnzKpmGrafik, 4, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Ausgabe, ARememberedPrinterNoLongerInstalledGivesTheDefaultWhichIsStored)

@@ -7,6 +7,7 @@
 #include "reports/Ergebnisgrafik.h"
 #include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/MatchDrucke.h"
+#include "reports/Teilerwertungsdruck.h"
 #include "support/DruckMatch.h"
 #include "support/Fixtures.h"
 
@@ -452,6 +453,10 @@ namespace {
 int Meldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
 int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
 int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
+int Teiler(DruckMatch& m, PrintCanvas& c)
+{
+    return PrintTeilerwertung(c, m.sheet, m.daten.Mschnameheim, m.daten.Mschnamegast, m.daten);
+}
 int Blatt(DruckMatch& m, PrintCanvas& c)
 {
     Aufstellung a;
@@ -473,5 +478,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, Grafik, kDatum},
                     InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, Grafik, kDatum},
                     InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
+                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15}, Teiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
     [](const auto& info) { return std::string(info.param.name); });
