@@ -1,9 +1,11 @@
 #pragma once
 // The print canvas: a printer and its drawing surface in one, stateful like a Windows canvas.
 //
-// How to use it:
+// How to use it (a print command of a report does all of this through DruckAusfuehren in
+// reports/Druckbefehl.h, which adds the messages):
 //   PrintJob job;                                  // printer name or PDF file, copies, title
-//   if (!ShowPrintDialog(job, parentWidget)) return;   // PrintDialog.h
+//   job.printer = SelectPrinter(storedName);       // PrinterSetup.h: the default when not installed
+//   if (!ShowPrintDialog(job, parentWidget)) return;   // PrinterSetup.h
 //   std::unique_ptr<PrintCanvas> c = OpenPrintCanvas(job);
 //   c->SetOrientation(PrintCanvas::Portrait);      // before BeginDoc; PageWidth/Height follow it
 //   const int u = c->PageWidth() / 100, v = c->PageHeight() / 70;
@@ -73,6 +75,7 @@ public:
     int32_t BrushColor() const { return m_brushColor; }
 
     // ---- drawing (only while Printing()) -------------------------------------------------
+    // A const char* text is UTF-8 (literals in the code); CP1252 texts come as AnsiString.
     virtual void TextOut(int x, int y, const QString& text) = 0;
     void TextOut(int x, int y, const AnsiString& text) { TextOut(x, y, text.ToQString()); }
     void TextOut(int x, int y, const char* text) { TextOut(x, y, QString::fromUtf8(text)); }

@@ -142,11 +142,9 @@ void QtPrintCanvas::Abort()
 
 void QtPrintCanvas::usePen()
 {
-    if (m_penWidth <= 0) {
-        m_painter.setPen(Qt::NoPen);
-        return;
-    }
-    QPen pen(QColor::fromRgb(WindowsColorToRgb(m_penColor)), m_penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    // Width 0 draws the thinnest line the printer has, as on a Windows canvas.
+    QPen pen(QColor::fromRgb(WindowsColorToRgb(m_penColor)), m_penWidth > 0 ? m_penWidth : 0, Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
     m_painter.setPen(pen);
 }
 

@@ -23,6 +23,13 @@ _druck_layout DruckRaster(const PrintCanvas& c, int rasterX, int rasterY)
     return l;
 }
 
+_druck_layout DruckSeiteEinrichten(PrintCanvas& c, PrintCanvas::Orientation o, int rasterX, int rasterY)
+{
+    c.SetOrientation(o);
+    DruckGrundeinstellung(c);
+    return DruckRaster(c, rasterX, rasterY);
+}
+
 void Regel(PrintCanvas& c, const _druck_layout& l, int y)
 {
     c.Line(Trunc(l.RandLinks - 0.3 * l.EinheitX), y, l.RandRechts, y);

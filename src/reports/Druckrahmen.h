@@ -3,9 +3,8 @@
 // right-aligned text, and the common page header and footer.
 //
 // How a print uses it (one job per print; see PrintCanvas.h for the canvas):
-//   canvas.SetOrientation(PrintCanvas::Portrait);          // before the page size is read
-//   DruckGrundeinstellung(canvas);                          // pen 2, "Times New Roman" 14
-//   _druck_layout l = DruckRaster(canvas, 100, 70);         // EinheitX/Y = page / grid, truncated
+//   _druck_layout l = DruckSeiteEinrichten(canvas, PrintCanvas::Portrait, 100, 70);
+//        // orientation, pen 2, "Times New Roman" 14, EinheitX/Y = page / grid (truncated)
 //   l.RandLinks = ...; l.RandRechts = ...; l.Oben = 3 * l.EinheitY; l.Unten = ...;
 //   if (!canvas.BeginDoc()) return 0;
 //   int y = PrintSeitenkopf(daten, l, &canvas);              // returns the y where the body starts
@@ -39,6 +38,8 @@ inline int32_t Trunc(double v) { return static_cast<int32_t>(v); }
 void DruckGrundeinstellung(PrintCanvas& c);
 // Units of a grid of the canvas's page as it is now oriented; RasterX/RasterY filled too.
 _druck_layout DruckRaster(const PrintCanvas& c, int rasterX, int rasterY);
+// Sets the orientation, then DruckGrundeinstellung, and returns DruckRaster of that page.
+_druck_layout DruckSeiteEinrichten(PrintCanvas& c, PrintCanvas::Orientation o, int rasterX, int rasterY);
 // A rule at y from trunc(RandLinks - 0.3 u) to RandRechts.
 void Regel(PrintCanvas& c, const _druck_layout& l, int y);
 // Text whose right end is at x in the current font.

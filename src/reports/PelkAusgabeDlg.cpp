@@ -1,5 +1,6 @@
 #include "PelkAusgabeDlg.h"
 
+#include "Druckbefehl.h"
 #include "MailMeldung.h"
 #include "Pelk32AusgabeGrossDlg.h"
 #include "RmeDatei.h"
@@ -94,6 +95,9 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Ergebnisgrafik1 = Drucken1->addAction("Ergebnisgrafik");
     N1 = Drucken1->addSeparator();
     Teilerwertung1 = Drucken1->addAction("Teilerwertung");
+    for (auto [a, befehl] : {std::pair{ErgebnismeldungandenWettkampfleiter1, &kDruckMeldung}, {Ergebnisliste1, &kDruckListe},
+                             {Ergebnisgrafik1, &kDruckGrafik}, {Teilerwertung1, &kDruckTeiler}})
+        connect(a, &QAction::triggered, this, [this, befehl] { AusgabeDruckbefehl(*this, *befehl); });
     Meldetatei1 = MainMenu1->addMenu("Ergebnismeldung");
     alsEMailversenden2 = Meldetatei1->addAction("Meldedatei als E-Mail versenden");
     connect(alsEMailversenden2, &QAction::triggered, this, [this] { alsEMailversenden2Click(); });
@@ -113,8 +117,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
 
-    m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
-                     Uploaden1};
+    m_nochNichtDa = {Uploaden1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();

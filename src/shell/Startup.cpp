@@ -12,6 +12,7 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
+#include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/Pelk32AusgabeGrossDlg.h"
 #include "reports/Pelk32MannschaftsleiterDlg.h"
 #include "reports/PelkAusgabeDlg.h"
@@ -67,6 +68,7 @@ void CreateWindows()
     create(Pelk32EinstellungenDlg);
     create(PelkInfoDlg);
     create(PelkMannschaftsaufstellungDlg);
+    TPelkMannschaftsaufstellungDlg::SetDruckHandler(DruckeMannschaftsaufstellung);
     create(PelkMannschaftenDlg);
     create(DazDownloadBoxDlg);
     create(PelkWklDlg);

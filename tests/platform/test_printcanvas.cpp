@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include "support/FallName.h"
+
 #include <gtest/gtest.h>
 
 TEST(PrintCanvas, TimesNewRomanIsServedByAMetricCompatibleFont)

@@ -6,6 +6,8 @@
 #include "reports/Druckrahmen.h"
 #include "support/TestDatabases.h"
 
+#include "support/FallName.h"
+
 #include <gtest/gtest.h>
 
 namespace {

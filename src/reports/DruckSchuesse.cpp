@@ -1,0 +1,46 @@
+#include "DruckSchuesse.h"
+
+#include "data/Database.h"
+
+DruckSchussreihe LoadDruckSchuesse(int32_t tindex, const AnsiString& streifennr)
+{
+    DruckSchussreihe r;
+    const SqlTable t = VereinDb.Query("SELECT Ergnr, Ringwert, Ringwert_z, x, y, Kflag FROM Schuss "
+                                      "WHERE Tindex = ? AND Streifennr = ? ORDER BY rowid;",
+                                      {SqlInt(tindex), SqlText(streifennr)});
+    for (int i = 0; i < t.RowCount(); ++i) {
+        const auto nr = static_cast<int32_t>(t.Int(i, 0));
+        r.emplace(nr, DruckSchuss{static_cast<int32_t>(t.Int(i, 1)), static_cast<int32_t>(t.Int(i, 2)),
+                                  static_cast<int32_t>(t.Int(i, 3)), static_cast<int32_t>(t.Int(i, 4)),
+                                  static_cast<int32_t>(t.Int(i, 5))});
+    }
+    return r;
+}
+
+bool PassnrGueltig(const AnsiString& passnr) { return passnr.ToInt64() > 0; }
+
+bool DruckbereichGueltig(const _druck_daten& d)
+{
+    return d.AnzSerien >= 1 && d.AnzSerien <= kMaxSerien && d.Mschstaerke >= 1 && d.Mschstaerke <= kMaxMschstaerke;
+}
+
+void DruckSerienSummen(const _druck_daten& d, const AnsiString& passnr, const AnsiString& streifennr,
+                       const std::function<void(int k, const AnsiString& text)>& ausgabe)
+{
+    if (!PassnrGueltig(passnr)) return;
+    const DruckSchussreihe schuesse = LoadDruckSchuesse(d.Tindex, streifennr);
+    int32_t ringe = 0;
+    float zehntel = 0.0f;
+    for (int e = 0; e < 10 * d.AnzSerien; ++e) {
+        if (const auto it = schuesse.find(e); it != schuesse.end()) {
+            ringe += it->second.Ringwert;
+            zehntel += static_cast<float>(it->second.Ringwert_z * 0.1);
+        }
+        if ((e + 1) % 10 == 0) {
+            ausgabe((e + 1) / 10, d.Zehntelflag ? AnsiString::Format("%3.1f", static_cast<double>(zehntel))
+                                                : AnsiString::Format("%3d", ringe));
+            ringe = 0;
+            zehntel = 0.0f;
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#include "Druckbefehl.h"
+
+#include "DruckSchuesse.h"
+#include "MatchDrucke.h"
+#include "PelkAusgabeDlg.h"
+#include "Teilerwertungsdruck.h"
+#include "data/Database.h"
+#include "platform/MessageBox.h"
+#include "platform/PrinterSetup.h"
+
+#include <QApplication>
+
+std::optional<PrintJob> DruckAusfuehren(QWidget* parent, const AnsiString& druckername, const QString& titel,
+                                        int kopien, bool sanduhr, const std::function<int(PrintCanvas&)>& drucken)
+{
+    PrintJob job;
+    job.printer = SelectPrinter(druckername.ToQString());
+    if (job.printer.isEmpty()) {
+        ShowMessageBox("Kein Drucker installiert.", "Fehler", MB_OK | MB_ICONERROR);
+        return std::nullopt;
+    }
+    job.title = titel;
+    job.copies = kopien < 1 ? 1 : kopien;
+    if (!ShowPrintDialog(job, parent)) return std::nullopt;
+    if (job.printer.isEmpty() && job.pdfFile.isEmpty()) job.printer = SelectPrinter({});
+    if (sanduhr) QApplication::setOverrideCursor(Qt::WaitCursor);
+    int ok = 0;
+    {
+        std::unique_ptr<PrintCanvas> canvas = OpenPrintCanvas(job);
+        ok = drucken(*canvas);
+        if (canvas->Printing()) canvas->Abort();
+    }
+    if (sanduhr) QApplication::restoreOverrideCursor();
+    if (!ok) {
+        ShowMessageBox("Fehler beim Drucken.", "Fehler", MB_OK | MB_ICONERROR);
+        return std::nullopt;
+    }
+    return job;
+}
+
+bool DruckdatenPruefen(const _druck_daten& d)
+{
+    if (d.AnzSerien < 1 || d.AnzSerien > kMaxSerien) {
+        ShowMessageBox(AnsiString::Format("Die Disziplin \"%s\" hat %d Serien; gedruckt werden 1 bis %d Serien.\n"
+                                          "Bitte die Anzahl der Serien in den Einstellungen korrigieren.",
+                                          d.Bezeichnung.c_str(), d.AnzSerien, kMaxSerien),
+                       "Fehler", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    if (d.Mschstaerke < 1 || d.Mschstaerke > kMaxMschstaerke) {
+        ShowMessageBox(AnsiString::Format("Die Mannschaftsst\xe4rke dieser Aufstellung ist %d; gedruckt werden 1 bis %d "
+                                          "Sch\xfctzen.\nBitte die Mannschaftsaufstellung korrigieren.",
+                                          d.Mschstaerke, kMaxMschstaerke),
+                       "Fehler", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl)
+{
+    const int32_t tindex = dlg.AktTindex();
+    if (tindex < 0) return;
+    const _druck_daten d = GetDruckDaten(tindex);
+    if (!DruckdatenPruefen(d)) return;
+    const QString titel =
+        AnsiString::Format(befehl.titelformat, d.Mschnameheim.c_str(), d.Mschnamegast.c_str()).ToQString();
+    const auto job = DruckAusfuehren(&dlg, d.Druckername, titel, d.*befehl.kopien, befehl.sanduhr,
+                                     [&](PrintCanvas& c) { return befehl.drucken(dlg, d, c); });
+    if (!job) return;
+    // A PDF file names no printer: the discipline keeps its printer then.
+    const AnsiString drucker = job->printer.isEmpty() ? d.Druckername : AnsiString::FromQString(job->printer);
+    VereinDb.Exec(AnsiString::Format("UPDATE Disznamen SET Druckername = ?, %s = ? WHERE Nr = ?;", befehl.kopienspalte),
+                  {SqlText(drucker), SqlInt(job->copies), SqlInt(d.Diszindex)});
+}
+
+const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, "AnzKpMeldung", false,
+                                 [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
+                                     return PrintErgebnismeldung(dlg.ErgebnisLabels, d, c);
+                                 }};
+const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, "AnzKpoGrafik", true,
+                               [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
+                                   return PrintErgebnisliste(dlg.ErgebnisLabels, d, c);
+                               }};
+const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
+                                    return PrintErgebnisgrafik(dlg.ErgebnisLabels, d, c);
+                                }};
+const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
+                                    return PrintTeilerwertung(c, dlg, d);
+                                }};

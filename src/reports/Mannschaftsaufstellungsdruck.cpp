@@ -1,0 +1,107 @@
+// The line-up sheet, printed from the line-up dialog with what its fields hold at that moment.
+#include "Mannschaftsaufstellungsdruck.h"
+
+#include "Druckbefehl.h"
+#include "Druckrahmen.h"
+#include "MatchDrucke.h"
+#include "data/Database.h"
+#include "lineup/AufstellungStore.h"
+
+#include <cctype>
+
+namespace {
+// The number a field holds, or `sonst` when it is empty or starts with no digit.
+int32_t ZahlOder(const AnsiString& text, int32_t sonst)
+{
+    const AnsiString t = text.Trim();
+    if (t.IsEmpty() || !std::isdigit(static_cast<unsigned char>(t.str()[0]))) return sonst;
+    return static_cast<int32_t>(t.ToInt64());
+}
+
+AnsiString OderLinie(const AnsiString& text, int unterstriche)
+{
+    return text.IsEmpty() ? AnsiString(std::string(static_cast<std::size_t>(unterstriche), '_')) : text;
+}
+}
+
+_druck_daten DruckDatenAusAufstellung(const Aufstellung& a)
+{
+    _druck_daten d;
+    d.Diszindex = a.Diszindex;
+    d.Mklindex = a.Mklindex;
+    d.Dgindex = a.Dgindex;
+    d.Paarindex = a.Paarindex;
+    d.Mschstaerke = ZahlOder(a.Mschstaerke, 4);
+    d.Dgnr = ZahlOder(a.Dgnr, 0);
+    d.Mschnameheim = a.Mschnameheim;
+    d.Mschnamegast = a.Mschnamegast;
+    d.Mklname = a.Mklname;
+    d.Dgtermin = a.Dgtermin;
+    d.Sortflag = a.Sortflag;
+    const SqlTable t = VereinDb.Query("SELECT Bezeichnung, Druckername, WklNr FROM Disznamen WHERE Nr = ?;", {SqlInt(d.Diszindex)});
+    if (!t.Empty()) {
+        d.Bezeichnung = t.Cell(0, 0);
+        d.Druckername = t.Cell(0, 1);
+        d.Wklnr = static_cast<int32_t>(t.Int(0, 2));
+    }
+    return d;
+}
+
+int PrintMannschaftsaufstellung(const Aufstellung& a, _druck_daten d, PrintCanvas& Printer)
+{
+    PrintCanvas& c = Printer;
+    _druck_layout l = DruckSeiteEinrichten(c, PrintCanvas::Portrait, 100, 70);
+    const int X = l.EinheitX, Y = l.EinheitY;
+    l.RandLinks = 15 * X;
+    l.RandRechts = c.PageWidth() - 10 * X;
+    l.Mitte = 65 * X;
+    l.Oben = 3 * Y;
+    l.Unten = c.PageHeight() - 5 * Y;
+    l.Spalten[0] = 2 * X;
+    l.Spalten[1] = 17 * X;
+    l.Spalten[2] = 60 * X;
+    const int L = l.RandLinks;
+    if (!c.BeginDoc()) return 0;
+
+    int y = PrintSeitenkopf(d, l, &c) + Y;
+    c.SetFontSize(14);
+    c.TextOut(L, y, "Mannschaftsaufstellung:");
+    y = y + 2 * Y;
+    for (const AufstellungTeam* team : {&a.Heim, &a.Gast}) {
+        c.SetFontSize(14);
+        c.TextOut(L, y, team == &a.Heim ? d.Mschnameheim : d.Mschnamegast);
+        y = Trunc(y + 1.5 * Y);
+        Regel(c, l, y - Y / 5);
+        c.SetFontSize(8);
+        y = Trunc(y + 0.2 * Y);
+        c.TextOut(L + l.Spalten[0], y, "Passnr.");
+        c.TextOut(L + l.Spalten[1], y, "Name");
+        c.TextOut(L + l.Spalten[2], y, "Scheibennr.");
+        y = y + Y;
+        Regel(c, l, y - Y / 5);
+        c.SetFontSize(12);
+        y = Trunc(y + 0.2 * Y);
+        for (int r = 0; r < kAufstellungZeilen; ++r) {
+            const AufstellungZeile& z = (*team)[static_cast<std::size_t>(r)];
+            c.TextOut(L + l.Spalten[0], y, OderLinie(z.Passnr, 12));
+            c.TextOut(L + l.Spalten[1], y, OderLinie(z.Sname, 33));
+            c.TextOut(L + l.Spalten[2], y, OderLinie(z.Streifennr, 15));
+            y = (r == d.Mschstaerke - 1 && d.Sortflag == 0) ? y + 2 * Y : Trunc(y + 1.3 * Y);
+        }
+        y = Trunc(y + 1.5 * Y);
+    }
+    PrintSeitenfuss(d, l, &c);
+    return c.EndDoc() ? 1 : 0;
+}
+
+void DruckeMannschaftsaufstellung(QWidget* dlg, const Aufstellung& a)
+{
+    const _druck_daten d = DruckDatenAusAufstellung(a);
+    const QString titel =
+        AnsiString::Format("Mannschaftsaufstellung %s- %s", d.Mschnameheim.c_str(), d.Mschnamegast.c_str()).ToQString();
+    const auto job = DruckAusfuehren(dlg, d.Druckername, titel, 1, false,
+                                     [&](PrintCanvas& c) { return PrintMannschaftsaufstellung(a, d, c); });
+    if (!job || job->printer.isEmpty()) return;
+    VereinDb.Exec("UPDATE Disznamen SET Druckername = ? WHERE Nr = ?;",
+                  {SqlText(AnsiString::FromQString(job->printer)), SqlInt(d.Diszindex)});
+}

@@ -1,0 +1,57 @@
+#include "DruckMatch.h"
+
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "support/Fixtures.h"
+
+DruckMatch::DruckMatch(const DruckMatchForm& f)
+{
+    Konfigdaten.Vereinsname = Ansi("SV Mühlheim 1897");
+    Konfigdaten.Gauname = Ansi("Gau Süd");
+    Konfigdaten.Saisonname = "2026/2027";
+    VereinDb.Exec("DELETE FROM Wettkampfleiter;");
+    if (f.leiter)
+        VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name, Strasse, Plz, Ort, Fax, Mail) VALUES (3, ?, ?, '70173', ?, ?, ?);",
+                      {SqlText(Ansi("Jürgen Größ")), SqlText(Ansi("Schloßstraße 4")), SqlText(Ansi("Stuttgart-Mühlhausen")),
+                       SqlText(f.fax), SqlText(f.mail)});
+    VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ?, WklNr = 3, AnzSerien = ?, Zehntelflag = ?, Scheibentypindex = ?, "
+                  "Druckername = 'Buero', AnzKpMeldung = 2, AnzKpoGrafik = 3, AnzKpmGrafik = 4 WHERE Nr = 0;",
+                  {SqlText(Ansi("Luftgewehr Schüler")), SqlInt(f.serien), SqlInt(f.zehntel ? 1 : 0), SqlInt(f.scheibentyp)});
+    InsertTestMannschaft(Tindex, 0, Ansi("SV Mühlheim 1"), Ansi("SG Weißenstein 2"), f.mschstaerke, 1, 0);
+    VereinDb.Exec("UPDATE Mannschaft SET Mklname = ?, Dgnr = 3, Dgtermin = '14.12.2026' WHERE Tindex = ?;",
+                  {SqlText(Ansi("Kreisoberliga Süd")), SqlInt(Tindex)});
+    VereinDb.Exec("BEGIN TRANSACTION;");  // one write to disk for all the shots
+    for (int heim : {1, 0}) {
+        const int anzahl = heim ? f.heim : f.gast;
+        for (int i = 0; i < anzahl; ++i) {
+            const std::string lane = std::to_string(heim ? i + 1 : i + 21);
+            const std::string name = Ansi(heim ? "Jörg Müller " : "Ärmel Straße ") + std::to_string(i + 1);
+            Schuesse(lane, f.serien);
+            int ringe = 0, zehntel = 0;
+            for (int e = 0; e < 10 * f.serien; ++e) {
+                ringe += 10 - e % 3;
+                zehntel += (10 - e % 3) * 10 + e % 5;
+            }
+            InsertTestErgebnis(Tindex, {heim, (heim ? 1000 : 2000) + i + 1, name, lane, i, ringe - i, zehntel - 10 * i});
+        }
+    }
+    VereinDb.Exec("END TRANSACTION;");
+    NeuLaden();
+}
+
+void DruckMatch::Schuesse(const std::string& streifen, int serien, int kflag)
+{
+    for (int e = 0; e < 10 * serien; ++e) {
+        const int ring = 10 - e % 3;
+        VereinDb.Exec("INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
+                      {SqlInt(Tindex), SqlText(streifen), SqlInt(e), SqlInt(ring), SqlInt(ring * 10 + e % 5),
+                       SqlInt((e % 7 - 3) * 60), SqlInt((e % 5 - 2) * 70), SqlInt(kflag)});
+    }
+}
+
+void DruckMatch::NeuLaden()
+{
+    sheet = LoadMatchView(Tindex).sheet;
+    daten = GetDruckDaten(Tindex);
+}
