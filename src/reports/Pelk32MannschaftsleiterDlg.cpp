@@ -1,6 +1,8 @@
 #include "Pelk32MannschaftsleiterDlg.h"
 
+#include "Druckbefehl.h"
 #include "Mannschaftsleiter.h"
+#include "Mannschaftsleiterdruck.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
@@ -28,12 +30,8 @@
 TPelk32MannschaftsleiterDlg* Pelk32MannschaftsleiterDlg = nullptr;
 
 namespace {
-MschLeiterDruckFunktion g_druck = nullptr;
-
 QString Q(const AnsiString& s) { return s.ToQString(); }
 }
-
-void SetMschLeiterDruckFunktion(MschLeiterDruckFunktion f) { g_druck = f; }
 
 TPelk32MannschaftsleiterDlg::TPelk32MannschaftsleiterDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -115,7 +113,6 @@ void TPelk32MannschaftsleiterDlg::showEvent(QShowEvent* e)
 void TPelk32MannschaftsleiterDlg::FormShow()
 {
     if (parentWidget()) CenterOver(this, parentWidget());
-    Drucken1->setEnabled(g_druck != nullptr);
     {
         const QSignalBlocker b(ComboBoxDisz);
         ComboBoxDisz->clear();
@@ -269,6 +266,7 @@ void TPelk32MannschaftsleiterDlg::Speichernunter1Click()
 
 void TPelk32MannschaftsleiterDlg::Drucken1Click()
 {
-    if (!g_druck) return;
-    g_druck(GewaehlteDisziplin(), GewaehlterVerein());
+    const int32_t disz = GewaehlteDisziplin(), verein = GewaehlterVerein();
+    DruckAusfuehren(this, AnsiString(), MschLeiterDruckTitel(verein), 1, true,
+                    [&](PrintCanvas& c) { return PrintMannschaftsleiterListe(c, disz, verein); });
 }

@@ -58,8 +58,3 @@ private:
 };
 
 extern TPelk32MannschaftsleiterDlg* Pelk32MannschaftsleiterDlg;
-
-// Prints the list of the discipline for the club on the current printer; set by the print
-// functions, so the dialog offers "Drucken" only where printing exists.
-using MschLeiterDruckFunktion = int (*)(int32_t disz, int32_t verein);
-void SetMschLeiterDruckFunktion(MschLeiterDruckFunktion f);

@@ -185,3 +185,51 @@ TEST_F(MschLeiter, ExportToClipboardAndFileAsksBeforeReplacingAFileItDidNotOffer
     EXPECT_FALSE(fs::exists("fehlt"));
 }
 }
+
+#include "platform/PrinterSetup.h"
+#include "platform/RecordingCanvas.h"
+
+namespace {
+// "Drucken": the print dialog chooses printer and copies; cancelled, nothing prints; with no
+// printer at all the user is told.
+TEST_F(MschLeiter, PrintCommandGoesThroughThePrintDialog)
+{
+    auto rec = std::make_shared<PrintRecording>();
+    std::vector<PrintJob> gezeigt;
+    bool bestaetigen = false;
+    QStringList drucker{"Buero"};
+    SetInstalledPrintersHandler([&] { return drucker; });
+    SetDefaultPrinterHandler([] { return QString("Buero"); });
+    SetPrintDialogHandler([&](PrintJob& job) {
+        gezeigt.push_back(job);
+        job.copies = 2;
+        return bestaetigen;
+    });
+    SetPrintCanvasFactory(RecordingCanvas::Factory(rec));
+
+    TPelk32MannschaftsleiterDlg dlg;
+    dlg.show();
+    dlg.ComboBoxVereineMschfuehrer->setCurrentIndex(1);
+    dlg.ComboBoxVereineMschfuehrerChange();
+    dlg.Drucken1->trigger();
+    ASSERT_EQ(gezeigt.size(), 1u);
+    EXPECT_EQ(gezeigt[0].title, QString::fromUtf8("DAZ-Mannschaftsleiter Schützen Au"));
+    EXPECT_EQ(rec->begun, 0);
+
+    bestaetigen = true;
+    dlg.Drucken1->trigger();
+    EXPECT_TRUE(rec->Completed());
+    EXPECT_EQ(rec->job.copies, 2);
+    EXPECT_EQ(rec->pages.size(), 2u);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+
+    drucker.clear();
+    dlg.Drucken1->trigger();
+    ASSERT_EQ(m_boxes.Texts(), std::vector<std::string>{"Kein Drucker installiert."});
+
+    SetInstalledPrintersHandler({});
+    SetDefaultPrinterHandler({});
+    SetPrintDialogHandler({});
+    SetPrintCanvasFactory({});
+}
+}
