@@ -85,6 +85,8 @@ void TRikaComThread::Execute()
         uint8_t nach = 0;
         c.ReadByteWait(nach, t.ByteGap, *this);   // the byte after EOT is no part of the record
         if (r == TRikaCom::TRecordRead::TooLong) continue;
+        // A record not yet confirmed when the port closes stays the machine's: it comes again.
+        if (Terminated()) break;
         // Confirmed before it is handed on: the window closes the port for the record, and the
         // machine must not keep it for the next poll.
         c.WriteByte(TRikaCom::FF);

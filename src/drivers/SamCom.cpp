@@ -28,8 +28,8 @@ void TSamComThread::Execute()
         if (r == TSamCom::TRecordRead::TooLong) continue;
         // Acknowledged before it is handed on: the window closes the port for the record, and an
         // unacknowledged record would come again with the next poll (its shots stored twice).
-        // A stop during the pause only shortens it.
-        Sleep(t.AckPause);
+        // A record not yet acknowledged when the port closes stays the machine's: it comes again.
+        if (!Sleep(t.AckPause)) break;
         c.WriteByte(TSamCom::ACK);
         c.PostSync(SYNC_DATA, AnsiString(std::move(record)));
         record.clear();

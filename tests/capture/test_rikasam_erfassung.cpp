@@ -122,13 +122,15 @@ TEST_F(RikaSamErfassung, RikaRecordOfFiveShotsBecomesRowsAndThePortOpensAgain)
 
     // A shot the machine could not read is not stored; its number is shown and the next one
     // goes on after it.
-    rika.QueueRecord(RikaSatz({{"?", "?", "", ""}, {"093", "40.0", "1", "1"}}));
-    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 6; }, 10s));
+    // A Teiler that is no number does not stop the shots after it.
+    rika.QueueRecord(RikaSatz({{"?", "?", "", ""}, {"093", "4x.0", "1", "1"}, {"091", "40.0", "1", "1"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 7 && ErgRingeDlg->RikaCom1.Connected(); }, 10s));
     EXPECT_FALSE(Gespeichert(5).has_value());
-    EXPECT_EQ(Gespeichert(6), (Zeile{9, 93, 1, -1, 1, 40, 1}));
+    EXPECT_EQ(Gespeichert(6), (Zeile{9, 93, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Gespeichert(7), (Zeile{9, 91, 1, -1, 1, 40, 1}));
     EXPECT_EQ(ErfassungsTest::Feld(5), "");
     EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Schuss 6 nicht lesbar, bitte von Hand eingeben");
-    EXPECT_EQ(ErgRingeDlg->SchussIndex, 7);
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 8);
     EXPECT_TRUE(boxen.Shown().empty());
 }
 
@@ -157,6 +159,36 @@ TEST_F(RikaSamErfassung, SamRecordOfTwoShotsAndLeavingAFieldKeepsThePosition)
     ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 3; }, 10s));
     EXPECT_EQ(Gespeichert(2), (Zeile{9, 91, 5, -6, 1, 300, 1}));
     EXPECT_EQ(Gespeichert(0), (Zeile{10, 104, 120, -340, 1, 120, 1}));
+}
+
+TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
+{
+    Aufstellung(2, 0, 3);
+    const struct {
+        int typ;
+        PollSimulator& sim;
+        std::string (*satz)(const std::vector<std::array<std::string, 4>>&);
+        std::array<std::string, 4> a, b, c;
+    } faelle[] = {
+        {1, rika, RikaSatz, {"090", "10.0", "1", "1"}, {"080", "10.0", "1", "1"}, {"070", "10.0", "1", "1"}},
+        {2, sam, SamSatz, {" 9.0", "10.0", "1", "1"}, {" 8.0", "10.0", "1", "1"}, {" 7.0", "10.0", "1", "1"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        VereinDb.Exec("DELETE FROM Schuss;");
+        ZeigenMit(f.typ, f.sim.PortName());
+        f.sim.QueueRecord(f.satz({f.a, f.b}));
+        f.sim.QueueRecord(f.satz({f.c}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 3 && f.sim.Waiting() == 0; }, 10s));
+        // The machine gets several more polls: nothing comes twice.
+        const int polls = f.sim.Polls();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return f.sim.Polls() >= polls + 5; }, 10s));
+        EXPECT_EQ(Schuesse(), 3);
+        EXPECT_EQ(Gespeichert(2).value_or(Zeile{})[0], 7);
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, 3);
+        ErgRingeDlg->close();
+        Ereignisse();
+    }
 }
 
 TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)

@@ -243,6 +243,27 @@ TEST(RikaCom, SettingsCommands)
     EXPECT_EQ(std::vector<std::string>(cmds.end() - 5, cmds.end()), (std::vector<std::string>{"S200", "T6500", "F07", "U3", "Z3"}));
 }
 
+TEST(RikaCom, UnansweredCommandGivesTheErrorAndPollingGoesOn)
+{
+    PollSimulator sim{PollSimulator::Rika()};
+    sim.SetAnswerCommands(false);
+    TRikaCom com;
+    com.SetPort(sim.PortName());
+    TPollTimings t = com.Timings();
+    t.AnswerWait = 200ms;
+    com.SetTimings(t);
+    int errors = 0;
+    std::vector<std::string> data;
+    com.OnError = [&](TCustomComPort*, int) { ++errors; };
+    com.OnData = [&](TCustomComPort*, const AnsiString& d) { data.push_back(d.str()); };
+    com.SetConnected(true);
+    // One error for each of the five settings commands, each after its wait; polls in between.
+    ASSERT_TRUE(sim.WaitFor([&] { return errors >= 5 && sim.Commands().size() == 5; }));
+    sim.QueueRecord("weiter");
+    ASSERT_TRUE(sim.WaitFor([&] { return data.size() == 1; }));
+    EXPECT_EQ(errors, 5);
+}
+
 TEST(RikaCom, ProbeReportsTheVersionAndSilenceAsNotFound)
 {
     PollSimulator sim{PollSimulator::Rika()};

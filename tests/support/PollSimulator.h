@@ -28,6 +28,7 @@ public:
 
     // Script.
     void SetAnswering(bool on) { m_answering = on; }    // false: the machine is silent
+    void SetAnswerCommands(bool on) { m_answerCommands = on; }
     void SetStartAnswer(std::string bytes);              // RIKA: its version after the start byte
     void SetProbeAnswer(std::string bytes);              // answer to polls while no record waits
     // A record (the bytes between its start and end byte) sent on the next poll until confirmed.
@@ -52,6 +53,7 @@ private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     std::atomic<bool> m_answering{true};
+    std::atomic<bool> m_answerCommands{true};
     struct Item {
         std::string bytes;
         bool record;
