@@ -39,6 +39,9 @@ protected:
     // line waits it out on every probe.
     TPelk32EinstellungenDlg& oeffne(std::vector<AnsiString> ports, std::chrono::milliseconds probeWait = 2s)
     {
+        // The configured port is offered too: never a real device of this machine.
+        if (std::find(ports.begin(), ports.end(), AnsiString(Konfigdaten.ComNr)) == ports.end())
+            Konfigdaten.ComNr = FehlenderPort.str();
         SetSerialPortProvider([ports] { return ports; });
         dlg = std::make_unique<TPelk32EinstellungenDlg>();
         // No DISAG machine answers in these searches: its probe's tries need not take long.
@@ -66,7 +69,7 @@ TEST_F(MachineSearch, FindsTheSamAfterAMissingAndASilentPortAndTakesItOverOnYes)
     MachineSimulator still;
     PollSimulator sam{PollSimulator::Sam()};
     Konfigdaten.MaschTyp = 0;
-    Konfigdaten.ComNr = "ttyS0";
+    Konfigdaten.ComNr = FehlenderPort.str();
     auto& d = oeffne({FehlenderPort, still.PortName(), sam.PortName()}, 500ms);
     ASSERT_TRUE(d.ButtonMaschineSuchen->isEnabled());
     d.ButtonMaschineSuchen->click();
@@ -83,13 +86,13 @@ TEST_F(MachineSearch, FindsTheSamAfterAMissingAndASilentPortAndTakesItOverOnYes)
 
     // Answered No, the next search changes nothing.
     Konfigdaten.MaschTyp = 0;
-    Konfigdaten.ComNr = "ttyS0";
+    Konfigdaten.ComNr = FehlenderPort.str();
     d.ComboBoxMaschTyp->setCurrentIndex(0);
     antwort = IDNO;
     d.ButtonMaschineSuchen->click();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(Konfigdaten.MaschTyp, 0);
-    EXPECT_EQ(Konfigdaten.ComNr, "ttyS0");
+    EXPECT_EQ(Konfigdaten.ComNr, FehlenderPort.str());
     EXPECT_EQ(d.ComboBoxMaschTyp->currentIndex(), 0);
 }
 
