@@ -96,6 +96,36 @@ TEST_F(MachineSearch, FindsTheSamAfterAMissingAndASilentPortAndTakesItOverOnYes)
     EXPECT_EQ(d.ComboBoxMaschTyp->currentIndex(), 0);
 }
 
+TEST_F(MachineSearch, FindsEachFamilyWithItsOwnText)
+{
+    DisagSimulator disag;
+    disag.SetOnCommand([&](const std::string& t) {
+        if (t == "TYP") disag.SendLine("TYP=");
+    });
+    PollSimulator rika{PollSimulator::Rika()};
+    rika.SetStartAnswer("98");
+    const struct {
+        const char* name;
+        AnsiString port;
+        const char* text;
+        int typ;
+    } cases[] = {
+        {"DisagEmptyModelIsRmIV", disag.PortName(), "Disag RM IV an %s gefunden !\n\n\xdc" "bernehmen ?", 0},
+        {"RikaWithItsRawAnswer", rika.PortName(), "Auswertmaschine Rika SAG Version 98 an %s gefunden!\n\n\xdc" "bernehmen ?", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        Konfigdaten.MaschTyp = 2;
+        auto& d = oeffne({c.port});
+        d.ButtonMaschineSuchen->click();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, AnsiString::Format(c.text, c.port.c_str()));
+        EXPECT_EQ(Konfigdaten.MaschTyp, c.typ);
+        EXPECT_EQ(Konfigdaten.ComNr, c.port.str());
+    }
+}
+
 TEST_F(MachineSearch, NothingFoundNamesThePortThatCouldNotBeOpened)
 {
     MachineSimulator still;
