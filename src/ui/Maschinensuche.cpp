@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 
 namespace {
 // The busy cursor for as long as the probes run, restored on every way out.

@@ -150,7 +150,6 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
     ComboBoxComNr->setObjectName("ComboBoxComNr");
     ButtonMaschinentest = new QPushButton("&Maschinentest F4", gruppe);
     ButtonMaschineSuchen = new QPushButton("Maschine &suchen F2", gruppe);
-    // The probes of the machine families are not part of this program yet.
     auto* g = new QGridLayout(gruppe);
     g->addWidget(new QLabel("Typ", gruppe), 0, 0);
     g->addWidget(ComboBoxMaschTyp, 0, 1);
