@@ -30,6 +30,7 @@ int32_t GanzeZahl(const AnsiString& text)
 
 void TErgRingeDlg::MaschinenDatensatzBehandeln(const MaschinenDatensatz& d)
 {
+    if (RikaSamDatensatzBehandeln(d)) return;
     switch (d.art) {
     case MaschinenDatensatz::Daten: Rm3WinCom1Data(&Rm3WinCom1, d.text); break;
     case MaschinenDatensatz::Korrektur: {
@@ -53,16 +54,7 @@ void TErgRingeDlg::OeffnungFehlgeschlagen(const AnsiString& port)
 
 bool TErgRingeDlg::OeffneRm3Win()
 {
-    try {
-        // An empty name would open nothing.
-        if (Rm3WinCom1.Port().IsEmpty()) throw EComPort(Rm3WinCom1.Port(), 0);
-        Rm3WinCom1.SetConnected(true);
-        Awm->setEnabled(true);
-        return true;
-    } catch (const EComPort&) {
-        OeffnungFehlgeschlagen(Rm3WinCom1.Port());
-        return false;
-    }
+    return OeffneMaschinenport(Rm3WinCom1);
 }
 
 bool TErgRingeDlg::SchliesseRm3Win()

@@ -255,6 +255,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
         d.fehlercode = code;
         MaschinenWarteschlange.Push(std::move(d));
     };
+    RikaSamAnschliessen();
     MaschinenWarteschlange.SetHandler([this](const MaschinenDatensatz& d) { MaschinenDatensatzBehandeln(d); });
 }
 
@@ -466,8 +467,9 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
 
 void TErgRingeDlg::SetMaschineneinstellungen(int32_t diszNr)
 {
-    // The RIKA SAG 1 and the SAM 4000 have no components yet: their settings wait for them.
     if (Konfigdaten.MaschTyp < 1) SetRm3WinEinstellungen(diszNr);
+    else if (Konfigdaten.MaschTyp == 1) SetRikaEinstellungen(diszNr);
+    else if (Konfigdaten.MaschTyp == 2) SetSamEinstellungen(diszNr);
 }
 
 std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s)
@@ -560,14 +562,18 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     Intdat.AktStreifenIndex = std::clamp(Intdat.AktStreifenIndex, 0, std::max(ComboBoxStreifennr->count() - 1, 0));
     WaehleStreifen(Intdat.AktStreifenIndex);
     LadeStreifen();
-    // The machine commands work for the DISAG family; the other machines have no component yet.
-    const bool disag = Konfigdaten.MaschTyp < 1;
-    Awm->setEnabled(disag);
-    Info->setEnabled(disag);
-    ResetF10->setEnabled(disag);
-    if (disag) {
+    // What one machine family hid or disabled comes back with the next showing.
+    Awm->setEnabled(true);
+    Info->setVisible(true);
+    Info->setEnabled(true);
+    ResetF10->setEnabled(true);
+    if (Konfigdaten.MaschTyp < 1) {
         DisagInfoAktiv = 0;
         OpenRm3WinPort(AnsiString(Konfigdaten.ComNr));
+    } else if (Konfigdaten.MaschTyp == 1) {
+        OpenRikaPort(AnsiString(Konfigdaten.ComNr));
+    } else if (Konfigdaten.MaschTyp == 2) {
+        OpenSamPort(AnsiString(Konfigdaten.ComNr));
     }
     StatusPanel0->setText(QString());
 }
@@ -622,6 +628,8 @@ void TErgRingeDlg::hideEvent(QHideEvent* e)
     UpdateErgsumme(Tindex, Streifennr);
     Konfigdaten.FensterErgRinge.Left = x();
     Konfigdaten.FensterErgRinge.Top = y();
+    SamCom1.SetConnected(false);
+    RikaCom1.SetConnected(false);
     SchliesseRm3Win();
     m_schliesst = false;
 }
@@ -757,11 +765,10 @@ void TErgRingeDlg::EditRingeExit(QLineEdit* sender)
 {
     LetzterSender = sender;
     const int i = FeldIndex(sender);
-    if (Konfigdaten.MaschTyp != 2) {
-        SaveSchuss(i);
-        if (i < AnzSerien * 10 - 1) return;
-    }
-    // The lane's last field was left (with the SAM 4000 any field): start again at the top.
+    // With the SAM 4000 typed values are shown but not stored.
+    if (Konfigdaten.MaschTyp != 2) SaveSchuss(i);
+    if (i < AnzSerien * 10 - 1) return;
+    // The lane's last field was left: start again at the top.
     for (int k = 0; k < std::min(AnzSerien * 10, kRingFelder); ++k) SetFeldFarbe(k, InfoFarbe());
     SchussIndex = 0;
     AktSchussIndex = 0;
@@ -914,14 +921,17 @@ void TErgRingeDlg::CheckBoxDruckerClick()
 
 void TErgRingeDlg::InfoClick()
 {
-    // RIKA SAG 1 and SAM 4000: no component yet, the commands do nothing.
     if (Konfigdaten.MaschTyp < 1) ShowRm3WinInfo();
+    else if (Konfigdaten.MaschTyp == 1) ShowRikaInfo();
+    else if (Konfigdaten.MaschTyp == 2) ShowSamInfo();
     FokusAufFeld(SchussIndex);
 }
 
 void TErgRingeDlg::ResetF10Click()
 {
     if (Konfigdaten.MaschTyp < 1) ResetRm3Win();
+    else if (Konfigdaten.MaschTyp == 1) ResetRika();
+    else if (Konfigdaten.MaschTyp == 2) ResetSam();
     FokusAufFeld(SchussIndex);
 }
 

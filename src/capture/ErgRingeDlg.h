@@ -4,7 +4,10 @@
 #include "ErgScheibeDlg.h"
 #include "ErgSpeicher.h"
 #include "Maschinenpuffer.h"
+#include "RikaSamSchuss.h"
+#include "drivers/RikaCom.h"
 #include "drivers/Rm3WinCom.h"
+#include "drivers/SamCom.h"
 #include "platform/AnsiString.h"
 
 #include <QColor>
@@ -83,6 +86,9 @@ public:
     Maschinenpuffer MaschinenWarteschlange;
     // The DISAG machine (declared after the queue: it stops delivering before the queue goes).
     TRm3WinCom Rm3WinCom1{this};
+    // The RIKA SAG 1 and the SAM 4000.
+    TRikaCom RikaCom1{this};
+    TSamCom SamCom1{this};
 
     // DISAG capture.
     void OpenRm3WinPort(const AnsiString& Port);
@@ -92,6 +98,21 @@ public:
     void Rm3WinCom1Error(TCustomComPort* Sender, int ErrorCode);
     void ResetRm3Win();
     void ShowRm3WinInfo();
+
+    // RIKA SAG 1 capture.
+    void OpenRikaPort(const AnsiString& Port);
+    void SetRikaEinstellungen(int32_t DiszNr);
+    void RikaCom1Data(TCustomComPort* Sender, const AnsiString& Data);
+    void RikaCom1Error(TCustomComPort* Sender, int ErrorCode);
+    void ResetRika();
+    void ShowRikaInfo();
+    // SAM 4000 capture.
+    void OpenSamPort(const AnsiString& Port);
+    void SetSamEinstellungen(int32_t DiszNr);
+    void SamCom1Data(TCustomComPort* Sender, const AnsiString& Data);
+    void SamCom1Error(TCustomComPort* Sender, int ErrorCode);
+    void ResetSam();
+    void ShowSamInfo();
 
     // Lists, lanes and the grid.
     void LoadGegnerListe();
@@ -168,6 +189,11 @@ private:
     bool OeffneRm3Win();         // opens the DISAG port; a failure is reported as on opening
     bool SchliesseRm3Win();      // closes it; true when it was open
     void OeffnungFehlgeschlagen(const AnsiString& port);
+    void RikaSamAnschliessen();   // the components' events into the record queue
+    bool RikaSamDatensatzBehandeln(const MaschinenDatensatz& d);   // false: no RIKA or SAM record
+    bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
+    // The shots of one record into the lane, one after the other.
+    void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, bool nurGezeichnete);
 
     bool m_schliesst = false;
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set

@@ -59,6 +59,57 @@ void TMachineComPort::PostSync(int kind, AnsiString text, int code)
     PostToMainThread([this, kind, text = std::move(text), code] { SyncWindowProc(kind, text, code); });
 }
 
+TMachineComPort::TByteWait TMachineComPort::ReadByteWait(uint8_t& b, std::chrono::milliseconds timeout,
+                                                        const TWorkerThread& worker)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (worker.Terminated()) return TByteWait::Stopped;
+        if (Read(&b, 1) == 1) return TByteWait::Byte;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return TByteWait::Timeout;
+        WaitForInput(left, worker.StopEvent().Fd());
+    }
+}
+
+TMachineComPort::TRecordRead TMachineComPort::ReadRecord(std::string& record, uint8_t end, std::size_t max,
+                                                         std::chrono::milliseconds gap, const TWorkerThread& worker)
+{
+    record.clear();
+    bool tooLong = false;
+    for (;;) {
+        uint8_t b = 0;
+        switch (ReadByteWait(b, gap, worker)) {
+        case TByteWait::Stopped: record.clear(); return TRecordRead::Stopped;
+        case TByteWait::Timeout: record.clear(); return TRecordRead::Stalled;
+        case TByteWait::Byte: break;
+        }
+        if (b == end) {
+            if (!tooLong) return TRecordRead::Complete;
+            record.clear();
+            return TRecordRead::TooLong;
+        }
+        // An over-long record is read on to its end (or its gap) and dropped: the next poll
+        // then starts on a clean line.
+        if (record.size() >= max) tooLong = true;
+        if (!tooLong) record += b == 0x0D ? ';' : static_cast<char>(b);
+    }
+}
+
+void TMachineComPort::DropInput()
+{
+    char buf[256];
+    while (InputCount() > 0 && Read(buf, sizeof buf) > 0) {
+    }
+}
+
+int TMachineComPort::ProbeByte(std::chrono::milliseconds wait)
+{
+    uint8_t b = 0;
+    if (!WaitForInput(wait) || Read(&b, 1) != 1) return -1;
+    return b;
+}
+
 void TMachineComPort::SyncWindowProc(int kind, const AnsiString& text, int code)
 {
     switch (kind) {

@@ -57,6 +57,24 @@ private:
     std::thread m_thread;
 };
 
+// Waits of the polled machines (RIKA SAG 1, SAM 4000); tests may scale them.
+struct TPollTimings {
+    std::chrono::milliseconds AnswerWait{10000};  // for the answer to the start byte, a poll or a command
+    std::chrono::milliseconds ByteGap{3000};      // between two bytes of a record: longer is a stalled record
+    std::chrono::milliseconds PollPause{0};       // before each poll
+    std::chrono::milliseconds AckPause{0};        // before a record is acknowledged
+    std::chrono::milliseconds ProbeWait{100};     // for each answer of the probe
+};
+
+// Tells a worker to stop, waits for its end and frees it (main thread).
+template <class T> void StopWorker(std::unique_ptr<T>& worker)
+{
+    if (!worker) return;
+    worker->Terminate();
+    worker->WaitFor();
+    worker.reset();
+}
+
 class TMachineComPort : public TCustomComPort {
 public:
     using TDataEvent = std::function<void(TCustomComPort* Sender, const AnsiString& Data)>;
@@ -68,6 +86,20 @@ public:
 
     // Posts WM_SYNC to the main thread (any thread); lost when the port closes first.
     void PostSync(int kind, AnsiString text = {}, int code = 0);
+
+    // Worker side of the polled machines. Every wait ends at the worker's stop.
+    enum class TByteWait { Byte, Timeout, Stopped };
+    TByteWait ReadByteWait(uint8_t& b, std::chrono::milliseconds timeout, const TWorkerThread& worker);
+    enum class TRecordRead { Complete, Stopped, Stalled, TooLong };
+    // Collects a record's bytes up to `end` (not kept), CR turned into ';'. A gap longer than
+    // `gap` between two bytes or more than `max` bytes ends it unfinished.
+    TRecordRead ReadRecord(std::string& record, uint8_t end, std::size_t max, std::chrono::milliseconds gap,
+                           const TWorkerThread& worker);
+    void WriteByte(uint8_t b) { Write(&b, 1); }
+    // Reads and drops what is waiting (a flush of a pseudo-terminal can lose bytes that follow).
+    void DropInput();
+    // Probe side (caller's thread): the first byte within `wait`, -1 when none came.
+    int ProbeByte(std::chrono::milliseconds wait);
 
 protected:
     explicit TMachineComPort(QObject* owner) : TCustomComPort(owner) {}

@@ -113,6 +113,14 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
         connect(c, &ColorCircle::released, this, [this, c] { ShapeMouseUp(c); });
     connect(CheckBoxShowScheibe, &QCheckBox::clicked, this, &TPelk32EinstellungenDlg::CheckBoxShowScheibeClick);
     connect(ButtonDrucker, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonDruckerClick);
+    connect(ButtonMaschinentest, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonMaschinentestClick);
+    connect(ButtonMaschineSuchen, &QPushButton::clicked, this, &TPelk32EinstellungenDlg::ButtonMaschineSuchenClick);
+    TRm3WinInitstring& e = *Rm3WinCom1.GetInitString();
+    e.SetTeilergrenze("250");
+    e.SetScheibenschusszahl("1");
+    e.SetGesamtschusszahl("10");
+    e.SetZwischensummenschusszahl("0");
+    e.SetScheibentext("Text");
 
     // The dialog's keys act before its controls (F4 would otherwise open a list).
     installEventFilter(this);
@@ -147,9 +155,6 @@ QWidget* TPelk32EinstellungenDlg::buildAllgemein()
     ComboBoxComNr->setInsertPolicy(QComboBox::NoInsert);
     ButtonMaschinentest = new QPushButton("&Maschinentest F4", gruppe);
     ButtonMaschineSuchen = new QPushButton("Maschine &suchen F2", gruppe);
-    // The probes of the machine families are not part of this program yet.
-    ButtonMaschinentest->setEnabled(false);
-    ButtonMaschineSuchen->setEnabled(false);
     auto* g = new QGridLayout(gruppe);
     g->addWidget(new QLabel("Typ", gruppe), 0, 0);
     g->addWidget(ComboBoxMaschTyp, 0, 1);

@@ -1,6 +1,10 @@
 #pragma once
 // The settings dialog: scoring machine, shot colours, download URL and Teiler switch in
 // Konfigdaten; the settings of each discipline in Disznamen and Mailversand.
+#include "drivers/RikaCom.h"
+#include "drivers/Rm3WinCom.h"
+#include "drivers/SamCom.h"
+
 #include <QDialog>
 #include <QWidget>
 #include <cstdint>
@@ -99,6 +103,13 @@ public:
     QPushButton* ButtonOK;
     QPushButton* ButtonAbbrechen;
     QPushButton* ButtonHilfe;
+
+    // The machine test and search use their own components, never those of result entry.
+    TRm3WinCom Rm3WinCom1;
+    TRikaCom RikaCom1;
+    TSamCom SamCom1;
+    void ButtonMaschinentestClick();
+    void ButtonMaschineSuchenClick();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -358,7 +358,7 @@ TEST_F(ErgRingeTest, AFailedDeletionKeepsAndShowsTheStoredShots)
     EXPECT_EQ(ErgRingeDlg->SchussIndex, 3);
 }
 
-TEST_F(ErgRingeTest, WindowsStayOnTopAndOnlyDisagHasMachineCommands)
+TEST_F(ErgRingeTest, WindowsStayOnTopAndOnlyTheChosenMachineIsOpened)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{ErgRingeDlg, ErgScheibeDlg, ErgNameDlg})
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << w->objectName().toStdString();
@@ -367,18 +367,17 @@ TEST_F(ErgRingeTest, WindowsStayOnTopAndOnlyDisagHasMachineCommands)
     Zeigen();
     EXPECT_EQ(ErgRingeDlg->windowTitle(), "Ergebniseingabe Rika SAG");
     EXPECT_EQ(ErgRingeDlg->Awm->title(), "Rika SAG");
-    // No component for the RIKA SAG 1 yet: its commands are unavailable and nothing is opened.
-    EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
-    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
-    EXPECT_FALSE(ErgRingeDlg->ResetF10->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->RikaCom1.Connected());
     EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
-    ErgRingeDlg->InfoClick();
-    ErgRingeDlg->ResetF10Click();
-    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_FALSE(ErgRingeDlg->SamCom1.Connected());
     EXPECT_TRUE(boxen.Shown().empty());
-    // Esc closes the window.
+    // Esc closes the window and the machine's port.
     Taste(Qt::Key_Escape);
     EXPECT_FALSE(ErgRingeDlg->isVisible());
+    EXPECT_FALSE(ErgRingeDlg->RikaCom1.Connected());
 }
 
 TEST_F(ErgRingeTest, ListsKeepTheirLineUpWhenADisciplineIsMissing)

@@ -460,8 +460,8 @@ TEST_F(SettingsDialog, MachinePortUrlAndTeilerSwitchOnlyWithOk)
     EXPECT_EQ(d.ComboBoxMaschTyp->itemText(0), "Disag RM II/RM III/RM IV");
     EXPECT_EQ(d.EditURLGaudaten->text(), Intdat.URLGaudatenVorgabe.ToQString());
     EXPECT_FALSE(d.CheckBoxTEilerwertung->isChecked());
-    EXPECT_FALSE(d.ButtonMaschinentest->isEnabled());
-    EXPECT_FALSE(d.ButtonMaschineSuchen->isEnabled());
+    EXPECT_TRUE(d.ButtonMaschinentest->isEnabled());
+    EXPECT_TRUE(d.ButtonMaschineSuchen->isEnabled());
 
     auto aendern = [&] {
         d.ComboBoxMaschTyp->setCurrentIndex(2);
@@ -617,16 +617,23 @@ TEST_F(SettingsDialog, ExecIsAcceptedOnlyForOk)
 
 TEST_F(SettingsDialog, KeysActAtTheDialog)
 {
+    // Only a port that does not exist: the machine test and search end at once.
+    SetSerialPortProvider([] { return std::vector<AnsiString>{"ttyPELKORA_FEHLT"}; });
+    Konfigdaten.ComNr = "ttyPELKORA_FEHLT";
     auto& d = oeffne();
     taste(d.EditMschstaerke, Qt::Key_F1);
     ASSERT_EQ(hilfe.size(), 1u);
     EXPECT_EQ(hilfe[0], "PelkEinstellungen.html");
     d.ButtonHilfe->click();
     EXPECT_EQ(hilfe.size(), 2u);
-    // F4 on the machine list is taken by the dialog (the test is not available yet).
+    // F4 on the machine list is taken by the dialog: the machine test (the port cannot be
+    // opened); F2 the search.
     taste(d.ComboBoxMaschTyp, Qt::Key_F4);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.str().find("ttyPELKORA_FEHLT"), std::string::npos);
     taste(d.ComboBoxComNr, Qt::Key_F2);
-    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].caption, "Info Maschinensuche");
     EXPECT_EQ(d.ComboBoxMaschTyp->currentIndex(), 0);
 }
 

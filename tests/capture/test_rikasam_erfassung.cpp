@@ -1,0 +1,266 @@
+// Records of the RIKA SAG 1 and the SAM 4000 into the results-entry window over pseudo-terminals
+// with the simulated machines: rows stored, fields, the port paused and reopened, errors,
+// "Info" and "Reset".
+#include "ErfassungsFixture.h"
+
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "capture/ErgRingeDlg.h"
+#include "capture/ErgScheibeDlg.h"
+#include "support/PollSimulator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace std::chrono_literals;
+
+namespace {
+std::string Feld(std::string s, std::size_t breite)
+{
+    s.resize(breite, ' ');
+    return s;
+}
+
+// Records as the machines send them (between their start and end bytes), built from the layout.
+std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke)
+{
+    std::string s = std::string(28, 'K') + Feld(std::to_string(bloecke.size()), 3) + "\r";
+    for (const auto& b : bloecke) s += Feld(b[0], 3) + " " + Feld(b[1], 5) + " " + Feld(b[2], 6) + " " + Feld(b[3], 6) + "\r";
+    return s;
+}
+
+std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke)
+{
+    std::string s = std::string(28, 'K') + Feld(std::to_string(bloecke.size()), 2) + "\r";
+    for (const auto& b : bloecke) s += Feld(b[0], 4) + " " + Feld(b[1], 6) + " " + Feld(b[2], 5) + " " + Feld(b[3], 5) + "\r";
+    return s;
+}
+
+// Ringwert, Ringwert_z, x, y, Kflag, Teilerwert, Gflag of shot ergnr of lane 12 of match 5.
+using Zeile = std::array<int, 7>;
+std::optional<Zeile> Gespeichert(int ergnr)
+{
+    const SqlTable r = VereinDb.Query("SELECT s.Ringwert, s.Ringwert_z, s.x, s.y, s.Kflag, t.Teilerwert, t.Gflag FROM Schuss s "
+                                      "JOIN Teiler t ON t.Tindex = s.Tindex AND t.Streifennr = s.Streifennr AND t.Ergnr = s.Ergnr "
+                                      "WHERE s.Tindex = 5 AND s.Streifennr = '12' AND s.Ergnr = ?;",
+                                      {SqlInt(ergnr)});
+    if (r.Empty()) return std::nullopt;
+    Zeile z;
+    for (int i = 0; i < 7; ++i) z[static_cast<std::size_t>(i)] = int(r.Int(0, i));
+    return z;
+}
+
+int Schuesse()
+{
+    return int(VereinDb.Query("SELECT COUNT(*) FROM Schuss;").Int(0, 0));
+}
+}
+
+class RikaSamErfassung : public ErfassungsTest {
+protected:
+    PollSimulator rika{PollSimulator::Rika()};
+    PollSimulator sam{PollSimulator::Sam()};
+
+    // Match 5 of discipline 0 with lane 12.
+    void Aufstellung(int anzSerien, int zehntel, int scheibentyp)
+    {
+        Disziplin(0, anzSerien, zehntel, scheibentyp);
+        InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+        InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+        Intdat.AktMannschaftIndex = 0;
+        Intdat.AktStreifenIndex = 0;
+    }
+
+    void ZeigenMit(int typ, const AnsiString& port)
+    {
+        Konfigdaten.MaschTyp = static_cast<int8_t>(typ);
+        Konfigdaten.ComNr = port.str();
+        Zeigen();
+    }
+};
+
+TEST_F(RikaSamErfassung, RikaRecordOfFiveShotsBecomesRowsAndThePortOpensAgain)
+{
+    Aufstellung(1, 1, 3);
+    ZeigenMit(1, rika.PortName());
+    ASSERT_TRUE(ErgRingeDlg->RikaCom1.Connected());
+    EXPECT_EQ(ErgRingeDlg->windowTitle(), "Ergebniseingabe Rika SAG");
+    EXPECT_FALSE(ErgRingeDlg->CheckBoxDrucker->isEnabled());
+    // The discipline's settings: one shot a target, series of 1, Teiler limit 50, tenths.
+    ASSERT_TRUE(rika.WaitFor([&] { return rika.Commands().size() >= 5; }));
+    EXPECT_EQ(rika.Commands(), (std::vector<std::string>{"S001", "T0050", "F01", "U1", "Z3"}));
+
+    rika.QueueRecord(RikaSatz({{"104", "123.4", "120", "340"},
+                               {"095", "  5.0", "-7", "12"},
+                               {"000", "999.9", "900", "0"},
+                               {"087", "?", "1", "1"},
+                               {"100", "65000", "3", "3"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 5 && ErgRingeDlg->RikaCom1.Connected(); }, 10s));
+    EXPECT_EQ(Gespeichert(0), (Zeile{10, 104, 120, -340, 1, 123, 1}));
+    EXPECT_EQ(Gespeichert(1), (Zeile{9, 95, -7, -12, 1, 5, 1}));
+    EXPECT_EQ(Gespeichert(2), (Zeile{0, 0, 900, 0, 1, 999, 1}));
+    EXPECT_EQ(Gespeichert(3), (Zeile{8, 87, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Gespeichert(4), (Zeile{10, 100, 3, -3, 0, 65000, 0}));
+    const QString felder[] = {"10.4", "9.5", "0.0", "8.7", "10.0"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ErfassungsTest::Feld(i), felder[i]) << i;
+    EXPECT_EQ(ErgRingeDlg->SerienEdits[0]->text(), "38.6");
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 5);
+    EXPECT_EQ(ErgRingeDlg->AktSchussIndex, 5);
+    EXPECT_EQ(ErgRingeDlg->MaschSchussIndex, 4);
+    EXPECT_EQ(ErgRingeDlg->EingabeStatus, -11);
+    EXPECT_EQ(GrauesFeld(), 4);
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+    EXPECT_EQ(beeps, 1);   // the Teiler that was not read
+    // The record was confirmed once; the port was closed for it and opened again.
+    ASSERT_TRUE(rika.WaitFor([&] { return rika.Starts() == 2; }));
+    EXPECT_EQ(rika.Confirms(), 1);
+    EXPECT_EQ(rika.Ends(), 1);
+
+    // A shot the machine could not read is not stored; its number is shown and the next one
+    // goes on after it.
+    // A Teiler that is no number does not stop the shots after it.
+    rika.QueueRecord(RikaSatz({{"?", "?", "", ""}, {"093", "4x.0", "1", "1"}, {"091", "40.0", "1", "1"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 7 && ErgRingeDlg->RikaCom1.Connected(); }, 10s));
+    EXPECT_FALSE(Gespeichert(5).has_value());
+    EXPECT_EQ(Gespeichert(6), (Zeile{9, 93, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Gespeichert(7), (Zeile{9, 91, 1, -1, 1, 40, 1}));
+    EXPECT_EQ(ErfassungsTest::Feld(5), "");
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Schuss 6 nicht lesbar, bitte von Hand eingeben");
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 8);
+    EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(RikaSamErfassung, SamRecordOfTwoShotsAndLeavingAFieldKeepsThePosition)
+{
+    Aufstellung(1, 1, 3);
+    ZeigenMit(2, sam.PortName());
+    ASSERT_TRUE(ErgRingeDlg->SamCom1.Connected());
+    EXPECT_FALSE(ErgRingeDlg->Info->isVisible());
+    sam.QueueRecord(SamSatz({{"10.4", "12.3", "00120", "00340"}, {" 8.7", "?", "1", "2"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2 && ErgRingeDlg->SamCom1.Connected(); }, 10s));
+    EXPECT_EQ(Gespeichert(0), (Zeile{10, 104, 120, -340, 1, 120, 1}));
+    // The Teiler was not read: stored with its ring value, but the field is not filled.
+    EXPECT_EQ(Gespeichert(1), (Zeile{8, 87, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ErfassungsTest::Feld(0), "10.4");
+    EXPECT_EQ(ErfassungsTest::Feld(1), "");
+    EXPECT_EQ(ErgRingeDlg->EingabeStatus, -12);
+    ASSERT_TRUE(sam.WaitFor([&] { return sam.Starts() == 2; }));
+    EXPECT_EQ(sam.Confirms(), 1);
+
+    // Leaving a field that is not the lane's last keeps the position for the next shot.
+    ErgRingeDlg->CheckBoxName->setFocus(Qt::TabFocusReason);
+    Ereignisse();
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 2);
+    sam.QueueRecord(SamSatz({{" 9.1", "30.0", "5", "6"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 3; }, 10s));
+    EXPECT_EQ(Gespeichert(2), (Zeile{9, 91, 5, -6, 1, 300, 1}));
+    EXPECT_EQ(Gespeichert(0), (Zeile{10, 104, 120, -340, 1, 120, 1}));
+}
+
+TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
+{
+    Aufstellung(2, 0, 3);
+    const struct {
+        int typ;
+        PollSimulator& sim;
+        std::string (*satz)(const std::vector<std::array<std::string, 4>>&);
+        std::array<std::string, 4> a, b, c;
+    } faelle[] = {
+        {1, rika, RikaSatz, {"090", "10.0", "1", "1"}, {"080", "10.0", "1", "1"}, {"070", "10.0", "1", "1"}},
+        {2, sam, SamSatz, {" 9.0", "10.0", "1", "1"}, {" 8.0", "10.0", "1", "1"}, {" 7.0", "10.0", "1", "1"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        VereinDb.Exec("DELETE FROM Schuss;");
+        ZeigenMit(f.typ, f.sim.PortName());
+        f.sim.QueueRecord(f.satz({f.a, f.b}));
+        f.sim.QueueRecord(f.satz({f.c}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 3 && f.sim.Waiting() == 0; }, 10s));
+        // The machine gets several more polls: nothing comes twice.
+        const int polls = f.sim.Polls();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return f.sim.Polls() >= polls + 5; }, 10s));
+        EXPECT_EQ(Schuesse(), 3);
+        EXPECT_EQ(Gespeichert(2).value_or(Zeile{})[0], 7);
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, 3);
+        ErgRingeDlg->close();
+        Ereignisse();
+    }
+}
+
+TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
+{
+    Aufstellung(1, 0, 3);
+    const struct {
+        int typ;
+        PollSimulator& sim;
+        TMachineComPort& com;
+        const char* text;
+    } faelle[] = {
+        {1, rika, ErgRingeDlg->RikaCom1, "Auswertmaschine Rika SAG 1\nan %s nicht gefunden!"},
+        {2, sam, ErgRingeDlg->SamCom1, "Auswertmaschine Sam 4000\nan %s nicht gefunden!"},
+    };
+    ErgRingeDlg->RikaCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->RikaCom1.Timings(); t.AnswerWait = 300ms; return t; }());
+    ErgRingeDlg->SamCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->SamCom1.Timings(); t.AnswerWait = 300ms; return t; }());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        boxen.Clear();
+        f.sim.SetAnswering(false);
+        ZeigenMit(f.typ, f.sim.PortName());
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 10s));
+        EXPECT_EQ(boxen.Shown()[0].text, AnsiString::Format(f.text, f.sim.PortName().c_str()));
+        EXPECT_EQ(boxen.Shown()[0].caption, "Fehler");
+        EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OKCANCEL));
+        EXPECT_FALSE(f.com.Connected());
+        f.sim.SetAnswering(true);
+        ErgRingeDlg->ResetF10->trigger();
+        EXPECT_TRUE(f.com.Connected());
+        EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+        ErgRingeDlg->close();
+        Ereignisse();
+        EXPECT_FALSE(f.com.Connected());
+    }
+}
+
+TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
+{
+    Aufstellung(1, 0, 3);
+    ZeigenMit(1, rika.PortName());
+    ErgRingeDlg->Info->trigger();
+    ASSERT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown()[0].text,
+              AnsiString::Format("Schnittstelle: %s\nMaschinentyp: SAG1, Version: V1.00\nScheibentyp: Luftpistolenscheibe\nSerie: 1\n"
+                                 "Schuss pro Scheibe: 1\nTeilergrenze: 50\n",
+                                 rika.PortName().c_str()));
+    EXPECT_EQ(boxen.Shown()[0].caption, "Rika-Info");
+    EXPECT_TRUE(ErgRingeDlg->RikaCom1.Connected());
+    ErgRingeDlg->close();
+
+    boxen.Clear();
+    ZeigenMit(2, sam.PortName());
+    ErgRingeDlg->Info->trigger();
+    ASSERT_EQ(boxen.Shown().size(), 2u);
+    const AnsiString text = AnsiString::Format("Auswertmaschine SAM 4000\nan %s gefunden!", sam.PortName().c_str());
+    EXPECT_EQ(boxen.Shown()[0].text, text);
+    EXPECT_EQ(boxen.Shown()[0].caption, "Info");
+    EXPECT_EQ(boxen.Shown()[1].text, text);
+    EXPECT_EQ(boxen.Shown()[1].caption, "Sam-Info");
+    EXPECT_TRUE(ErgRingeDlg->SamCom1.Connected());
+    ErgRingeDlg->close();
+
+    // A port that cannot be opened disables the machine menu; the DISAG machine brings back
+    // what the SAM hid.
+    boxen.Clear();
+    ZeigenMit(2, "ttyPELKORA_FEHLT");
+    ASSERT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown()[0].text, "Konnte ttyPELKORA_FEHLT nicht \xf6" "ffnen!");
+    EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
+    ErgRingeDlg->close();
+    ZeigenMit(0, maschine.PortName());
+    EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->Info->isVisible());
+    EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
+}
