@@ -100,6 +100,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Speichernunter1 = Meldetatei1->addAction("Meldedatei speichern unter...");
     connect(Speichernunter1, &QAction::triggered, this, [this] { Speichernunter1Click(); });
     Uploaden1 = Meldetatei1->addAction("Meldedatei uploaden");
+    connect(Uploaden1, &QAction::triggered, this, [this] { Uploaden1Click(); });
     N2 = Meldetatei1->addSeparator();
     Teilerwertungspeichernunter1 = Meldetatei1->addAction("Teilerwertung speichern unter...");
     connect(Teilerwertungspeichernunter1, &QAction::triggered, this, [this] { Teilerwertungspeichernunter1Click(); });
@@ -113,8 +114,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
 
-    m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1,
-                     Uploaden1};
+    m_nochNichtDa = {ErgebnismeldungandenWettkampfleiter1, Ergebnisliste1, Ergebnisgrafik1, Teilerwertung1};
     for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();

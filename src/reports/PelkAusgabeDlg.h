@@ -43,6 +43,7 @@ public:
     void Groanzeige1Click();
     // Records whether the large display was hidden and hides it.
     void FormClose();
+    void Uploaden1Click();
 
     QComboBox* ComboBoxGegner = nullptr;
     QLabel* Label1 = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "reports/Pelk32AusgabeGrossDlg.h"
 #include "reports/Pelk32MannschaftsleiterDlg.h"
+#include "reports/Pelk32UploadDlg.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
@@ -73,6 +74,7 @@ void CreateWindows()
     create(PelkDiszBezDlg);
     create(PelkSchuetzenAnzeigenDlg);
     create(PelkRingEditDlg);
+    create(Pelk32UploadDlg);
     create(Pelk32MannschaftsleiterDlg);
     create(Pelk32DatenschutzDlg);
     create(Pelk32AusgabeGrossDlg);

@@ -123,10 +123,11 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
         for (QAction* a : {dlg.N1, dlg.Teilerwertung1, dlg.N2, dlg.Teilerwertungspeichernunter1})
             EXPECT_EQ(a->isVisible(), teiler == 1) << a->text().toStdString();
         EXPECT_TRUE(dlg.Speichernunter1->isEnabled());
+        EXPECT_TRUE(dlg.Uploaden1->isEnabled());
         EXPECT_TRUE(dlg.Ende->isEnabled());
         // Their work comes later: shown but not enabled.
         for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1,
-                           dlg.Teilerwertung1, dlg.Uploaden1})
+                           dlg.Teilerwertung1})
             EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
         EXPECT_TRUE(dlg.alsEMailversenden2->isEnabled());
     }
