@@ -36,6 +36,11 @@ QFrame* makeBevel(QWidget* parent, int x, int y, int w, int h)
     return f;
 }
 
+std::runtime_error groessenFehler(const AnsiString& name)
+{
+    return std::runtime_error((AnsiString("Fehler beim Ermitteln der Dateigr\xf6\xdf" "e von ") + name).str());
+}
+
 // A path that does not fit shows its start and its end; the whole path is the tooltip.
 void setPfadText(QLabel* l, const QString& text)
 {
@@ -139,7 +144,7 @@ int64_t TPelk32UploadDlg::GetDateigroesse(const AnsiString& name)
     const auto voll = std::filesystem::absolute(std::filesystem::path(name.str()), ec);
     const auto groesse = ec ? static_cast<std::uintmax_t>(-1) : std::filesystem::file_size(voll, ec);
     if (ec || groesse == static_cast<std::uintmax_t>(-1))
-        throw std::runtime_error((AnsiString("Fehler beim Ermitteln der Dateigr\xf6\xdf" "e von ") + name).str());
+        throw groessenFehler(name);
     return static_cast<int64_t>(groesse);
 }
 
@@ -148,6 +153,7 @@ bool TPelk32UploadDlg::StartUpload()
     const AnsiString lokal = _rmefilemachdaten.Dateiname;
     int64_t maximum = 0;
     try {
+        if (!DateiGeschrieben) throw groessenFehler(lokal);
         maximum = GetDateigroesse(lokal);
     } catch (const std::runtime_error& e) {
         m_ausgang = Ausgang::Fehler;

@@ -21,6 +21,8 @@ public:
 
     // Only Dateiname is used: the full path of the report file.
     ::_rmefilemachdaten _rmefilemachdaten;
+    // False when the caller could not write the report file: an older file of that name is not sent.
+    bool DateiGeschrieben = true;
 
     // Shows the dialog modally; always the cancel result (2), the outcome is in Intdat.UploadStatus.
     int ShowModal();

@@ -17,7 +17,8 @@ void TPelkAusgabeDlg::Uploaden1Click()
     daten.Dateiname = AnsiString((archiv / daten.Dateiname.str()).string());
     Pelk32UploadDlg->_rmefilemachdaten = daten;
     const AnsiString& pfad = daten.Dateiname;
-    if (!WriteRmeDatei(*this, daten))
+    Pelk32UploadDlg->DateiGeschrieben = WriteRmeDatei(*this, daten) != 0;
+    if (!Pelk32UploadDlg->DateiGeschrieben)
         ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", pfad.c_str()), "Fehler",
                        MB_OK | MB_ICONERROR);
 

@@ -19,11 +19,14 @@
 #include <QPushButton>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +89,7 @@ protected:
     // The dialog as a user works it: "Upload starten", Escape, or "Abbrechen" at a given moment.
     int bedienen(QDialog& d)
     {
+        if (vorDemDialog) std::exchange(vorDemDialog, {})();
         QEventLoop loop;
         QTimer takt, grenze;
         bool zeitUm = false;
@@ -143,6 +147,7 @@ protected:
     TPelkAusgabeDlg ausgabe;
     std::unique_ptr<FtpServer> server;
     Bedienung bedienung = Bedienung::Starten;
+    std::function<void()> vorDemDialog;  // runs once when the upload dialog comes up
     int fortschrittBeimAbbrechen = -1;
     QElapsedTimer laufzeit;
     qint64 dauerMs = 0;
@@ -237,6 +242,33 @@ TEST_F(UploadTest, TwoUploadsInARowEachShowTheirWholeProgress)
     }
     EXPECT_EQ(boxes.Texts(), meldungen({kErfolg, kErfolg}));
     EXPECT_EQ(server->Anzahl("RECEIVED"), 2);
+}
+
+// The new report file cannot be written (file-size limit): the older file of the same match is not sent.
+TEST_F(UploadTest, AnOlderReportFileIsNotSentWhenTheNewOneCouldNotBeWritten)
+{
+    serverStarten();
+    fs::create_directories(fs::path(pfad()).parent_path());
+    WriteFileBytes(pfad(), std::string(3072, 'a'));
+    rlimit alt{};
+    getrlimit(RLIMIT_FSIZE, &alt);
+    rlimit klein = alt;
+    klein.rlim_cur = 1000;
+    auto* vorher = std::signal(SIGXFSZ, SIG_IGN);
+    auto aufheben = [&] {
+        setrlimit(RLIMIT_FSIZE, &alt);
+        std::signal(SIGXFSZ, vorher);
+    };
+    setrlimit(RLIMIT_FSIZE, &klein);
+    vorDemDialog = aufheben;
+    ausgabe.Uploaden1->trigger();
+    aufheben();
+
+    EXPECT_EQ(Intdat.UploadStatus, 0);
+    EXPECT_EQ(boxes.Texts(), meldungen({"Fehler beim Erstellen der Datei\n%s",
+                                        "Fehler beim Ermitteln der Dateigr\xf6\xdf" "e von %s", kFehler}));
+    EXPECT_EQ(ReadFileBytes(pfad()), std::string(3072, 'a'));  // kept in "Archiv"
+    EXPECT_EQ(server->Anzahl("CMD STOR"), 0);
 }
 
 TEST_F(UploadTest, PercentageOfAReportFile)
