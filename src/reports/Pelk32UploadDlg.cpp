@@ -118,6 +118,7 @@ int TPelk32UploadDlg::ShowModal()
     // Every upload starts its progress afresh.
     m_letzterCount = -1;
     m_gesendet = -1;
+    m_maximum = -1;
     m_ausgang = Ausgang::Offen;
     setResult(0);
     Intdat.UploadStatus = 1;
@@ -160,6 +161,7 @@ bool TPelk32UploadDlg::StartUpload()
         ShowExceptionBox(e.what());
         return false;
     }
+    m_maximum = maximum;
     ProgressBar1->setRange(0, static_cast<int>(std::min<int64_t>(maximum, INT32_MAX)));
     FtpClient1->HostDirName = Intdat.FtpVerzeichnis;
     FtpClient1->LocalFileName = lokal;
@@ -171,9 +173,9 @@ bool TPelk32UploadDlg::StartUpload()
 void TPelk32UploadDlg::FtpClient1Progress(int64_t count)
 {
     if (count == m_letzterCount) return;
-    const int64_t maximum = ProgressBar1->maximum();
-    if (count <= maximum) ProgressBar1->setValue(static_cast<int>(count));
+    if (count <= ProgressBar1->maximum()) ProgressBar1->setValue(static_cast<int>(count));
     m_letzterCount = count;
+    const int64_t maximum = ProgressBar1->maximum();
     if (maximum > 0) Label2->setText(AnsiString::Format("%lld%%", static_cast<long long>(count * 100 / maximum)).ToQString());
 }
 
@@ -200,8 +202,7 @@ void TPelk32UploadDlg::FtpClient1RequestDone(const FtpErgebnis& e)
         }
         break;
     case FtpAuftrag::Size: {
-        const int64_t lokal = ProgressBar1->maximum();
-        beenden(!e.fehler && e.groesse == lokal && m_gesendet == lokal ? Ausgang::Gespeichert : Ausgang::Fehler);
+        beenden(!e.fehler && e.groesse == m_maximum && m_gesendet == m_maximum ? Ausgang::Gespeichert : Ausgang::Fehler);
         break;
     }
     }

@@ -58,7 +58,8 @@ private:
 
     Ausgang m_ausgang = Ausgang::Offen;
     int64_t m_letzterCount = -1;
-    int64_t m_gesendet = -1;
+    int64_t m_gesendet = -1;  // bytes the client read from the file and sent
+    int64_t m_maximum = -1;   // the local file's size
 };
 
 // The name the report file gets on the server: the file-name part of the path, with every
