@@ -271,6 +271,20 @@ TEST_F(UploadTest, AnOlderReportFileIsNotSentWhenTheNewOneCouldNotBeWritten)
     EXPECT_EQ(server->Anzahl("CMD STOR"), 0);
 }
 
+// The command needs user, password and host; the folder may be empty.
+TEST_F(UploadTest, CommandEnabledOnlyWithUserPasswordAndHost)
+{
+    const std::pair<AnsiString*, bool> faelle[] = {{&Intdat.FtpBenutzer, false}, {&Intdat.FtpPasswort, false},
+                                                   {&Intdat.FtpHost, false}, {&Intdat.FtpVerzeichnis, true}};
+    for (const auto& [feld, aktiv] : faelle) {
+        const AnsiString vorher = *feld;
+        *feld = "";
+        ausgabe.FormShow();
+        EXPECT_EQ(ausgabe.Uploaden1->isEnabled(), aktiv);
+        *feld = vorher;
+    }
+}
+
 TEST_F(UploadTest, PercentageOfAReportFile)
 {
     upload.ProgressBar1->setRange(0, 3072);
