@@ -3,6 +3,7 @@
 #include "CurlMulti.h"
 
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
@@ -52,6 +53,28 @@ struct FtpClient::Sitzung {
 };
 
 namespace {
+// Workers still running. The end of the program waits a moment for them, so that none is cut off
+// inside libcurl or the TLS library while those are torn down. Never destroyed: a worker that
+// outlives the wait still finds it.
+struct Arbeiter {
+    std::mutex m;
+    std::condition_variable cv;
+    int laufend = 0;
+};
+Arbeiter& arbeiter()
+{
+    static auto* a = new Arbeiter;
+    return *a;
+}
+struct ProgrammendeWartet {
+    ~ProgrammendeWartet()
+    {
+        Arbeiter& a = arbeiter();
+        std::unique_lock<std::mutex> l(a.m);
+        a.cv.wait_for(l, std::chrono::seconds(2), [&] { return a.laufend == 0; });
+    }
+};
+
 size_t verwerfen(char*, size_t size, size_t n, void*) { return size * n; }
 
 std::string ohneRand(const std::string& s)
@@ -219,12 +242,18 @@ void FtpClient::Sitzung::laufen(std::shared_ptr<Sitzung> s)
     curl_multi_cleanup(s->multi);
     s->easy = nullptr;
     s->multi = nullptr;
+    Arbeiter& a = arbeiter();
+    std::lock_guard<std::mutex> l(a.m);
+    --a.laufend;
+    a.cv.notify_all();
 }
 
 FtpClient::FtpClient(QObject* parent) : QObject(parent)
 {
     static const bool init = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)init;
+    // Made after libcurl set up the TLS library, so it runs before that library's clean-up at exit.
+    static ProgrammendeWartet wartet;
 }
 
 FtpClient::~FtpClient() { Abort(); }
@@ -249,6 +278,10 @@ void FtpClient::auftrag(FtpAuftrag art)
         s->nr = ++m_nr;
         s->multi = curl_multi_init();
         m_sitzung = s;
+        {
+            std::lock_guard<std::mutex> l(arbeiter().m);
+            ++arbeiter().laufend;
+        }
         std::thread(Sitzung::laufen, s).detach();
     }
     Befehl b;
