@@ -5,22 +5,13 @@
 #include "app/Intdat.h"
 #include "platform/MessageBox.h"
 
-#include <filesystem>
-
 void TPelkAusgabeDlg::Uploaden1Click()
 {
     if (!Pelk32UploadDlg) return;
     ::_rmefilemachdaten daten = GetRmefilemachdaten(AktTindex());
-    const std::filesystem::path archiv = std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / Archivname.str();
-    std::error_code ec;
-    std::filesystem::create_directory(archiv, ec);  // gone since the dialog was made: the file still gets its place
-    daten.Dateiname = AnsiString((archiv / daten.Dateiname.str()).string());
+    Pelk32UploadDlg->DateiGeschrieben = WriteRmeDateiInsArchiv(*this, daten) != 0;
     Pelk32UploadDlg->_rmefilemachdaten = daten;
-    const AnsiString& pfad = daten.Dateiname;
-    Pelk32UploadDlg->DateiGeschrieben = WriteRmeDatei(*this, daten) != 0;
-    if (!Pelk32UploadDlg->DateiGeschrieben)
-        ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", pfad.c_str()), "Fehler",
-                       MB_OK | MB_ICONERROR);
+    const AnsiString pfad = AnsiString::FromQString(RmePfad(daten.Dateiname));
 
     const int ergebnis = Pelk32UploadDlg->ShowModal();
     if (Intdat.UploadStatus == 1 && ergebnis == 2)
