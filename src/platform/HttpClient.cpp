@@ -1,5 +1,7 @@
 #include "HttpClient.h"
 
+#include "CurlMulti.h"
+
 #include <atomic>
 #include <curl/curl.h>
 #include <mutex>
@@ -80,19 +82,7 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
         std::lock_guard<std::mutex> l(a->m);
         a->multi = multi;
     }
-    int laufend = 1;
-    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
-    while (!a->abbrechen) {
-        if (curl_multi_perform(multi, &laufend) != CURLM_OK) break;
-        if (laufend == 0) {
-            int rest = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &rest))
-                if (msg->msg == CURLMSG_DONE) code = msg->data.result;
-            break;
-        }
-        // Wakes up early on traffic or on Abort; the second is the most a check of the flag waits.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-    }
+    const CURLcode code = CurlMultiAusfuehren(multi, a->abbrechen);
     {
         std::lock_guard<std::mutex> l(a->m);
         a->multi = nullptr;

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <filesystem>
 
 AnsiString MailEmpfaengerVorgabe;
 
@@ -137,17 +136,10 @@ void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg)
 
     if (dlg.Speichernunter1->isEnabled()) {
         _rmefilemachdaten r = GetRmefilemachdaten(tindex);
-        const std::filesystem::path ordner = std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / dlg.Archivname.str();
-        std::error_code ec;
-        std::filesystem::create_directories(ordner, ec);  // removed since start: made again
-        r.Dateiname = (ordner / r.Dateiname.str()).string();
         // Only the file written just now goes along: after a failed write an older file of the
         // same name may still lie in the folder.
-        if (WriteRmeDatei(dlg, r)) m.anhang = RmePfad(r.Dateiname);
+        if (WriteRmeDateiInsArchiv(dlg, r)) m.anhang = RmePfad(r.Dateiname);
         else {
-            ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s",
-                                              AnsiString::FromQString(RmePfad(r.Dateiname)).c_str()),
-                           "Fehler", MB_OK | MB_ICONERROR);
             // The leader expects the file with this mail: tell him why it is missing.
             const QString hinweis = AnsiString(kOhneAnhang).ToQString();
             if (m.html) m.text.insert(m.text.lastIndexOf("</body>"), "<br>" + hinweis + "<br>");

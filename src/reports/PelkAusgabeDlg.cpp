@@ -104,6 +104,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Speichernunter1 = Meldetatei1->addAction("Meldedatei speichern unter...");
     connect(Speichernunter1, &QAction::triggered, this, [this] { Speichernunter1Click(); });
     Uploaden1 = Meldetatei1->addAction("Meldedatei uploaden");
+    connect(Uploaden1, &QAction::triggered, this, [this] { Uploaden1Click(); });
     N2 = Meldetatei1->addSeparator();
     Teilerwertungspeichernunter1 = Meldetatei1->addAction("Teilerwertung speichern unter...");
     connect(Teilerwertungspeichernunter1, &QAction::triggered, this, [this] { Teilerwertungspeichernunter1Click(); });
@@ -117,8 +118,6 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
                        alsEMailversenden2, Speichernunter1, Uploaden1, N2, Teilerwertungspeichernunter1, Groanzeige1, Hilfe1})
         addAction(a);  // keys work while the menu is closed
 
-    m_nochNichtDa = {Uploaden1};
-    for (QAction* a : m_nochNichtDa) a->setEnabled(false);
 
     CreateErgebnisLabels();
 
@@ -149,8 +148,6 @@ QLabel* TPelkAusgabeDlg::SheetLabel(MatchSheet::Side side, MatchSheet::Column co
     return MatchSheet::Valid(side, col, row) ? m_labels[MatchSheet::Index(side, col, row)] : nullptr;
 }
 
-void TPelkAusgabeDlg::setCommandEnabled(QAction* a, bool on) { a->setEnabled(on && !m_nochNichtDa.count(a)); }
-
 bool TPelkAusgabeDlg::uploadZugangVorhanden() const
 {
     return !Intdat.FtpBenutzer.IsEmpty() && !Intdat.FtpPasswort.IsEmpty() && !Intdat.FtpHost.IsEmpty();
@@ -170,7 +167,7 @@ void TPelkAusgabeDlg::showEvent(QShowEvent* e)
 
 void TPelkAusgabeDlg::FormShow()
 {
-    setCommandEnabled(Uploaden1, uploadZugangVorhanden());
+    Uploaden1->setEnabled(uploadZugangVorhanden());
     LoadGegnerListe();
     // AktMannschaftIndex counts every line-up; the list may lack some, so find the line by its line-up.
     const int32_t tindex = GetTindex(Intdat.AktMannschaftIndex);
@@ -217,8 +214,8 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
     Intdat.ErgAusgabeGross = {m_view.Mschnameheim, m_view.Mschnamegast, m_view.SummeHeim, m_view.SummeGast};
 
     const bool ligaspiel = m_view.gefunden && m_view.Mklindex >= 0;
-    setCommandEnabled(Speichernunter1, ligaspiel);
-    setCommandEnabled(Uploaden1, ligaspiel && uploadZugangVorhanden());
+    Speichernunter1->setEnabled(ligaspiel);
+    Uploaden1->setEnabled(ligaspiel && uploadZugangVorhanden());
 
     Labelmnameheim->setText(m_view.Mschnameheim.ToQString());
     Labelmnamegast->setText(m_view.Mschnamegast.ToQString());

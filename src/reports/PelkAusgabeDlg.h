@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <array>
 #include <functional>
-#include <set>
 
 class QAction;
 class QComboBox;
@@ -43,6 +42,7 @@ public:
     void Groanzeige1Click();
     // Records whether the large display was hidden and hides it.
     void FormClose();
+    void Uploaden1Click();
 
     QComboBox* ComboBoxGegner = nullptr;
     QLabel* Label1 = nullptr;
@@ -77,7 +77,6 @@ protected:
 
 private:
     void CreateErgebnisLabels();
-    void setCommandEnabled(QAction* a, bool on);
     bool uploadZugangVorhanden() const;
     void RefreshGrossanzeigeWennSichtbar();
     // The save dialog in the discipline's remembered folder, the write under the hourglass, its
@@ -89,8 +88,6 @@ private:
     MatchView m_view;
     std::vector<int32_t> m_listTindex;  // the line-up of each line of ComboBoxGegner
     std::array<QLabel*, MatchSheet::Zellen> m_labels{};
-    // Commands whose work comes with a later part of the program: shown, never enabled.
-    std::set<QAction*> m_nochNichtDa;
 };
 
 extern TPelkAusgabeDlg* PelkAusgabeDlg;

@@ -5,6 +5,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "platform/Services.h"
 
@@ -162,4 +163,17 @@ int WriteRmeDatei(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten)
                       services::timeOfDay()};
     const RmeBytes bytes = BuildRmeRecord(daten, q);
     return WriteFileReplacing(path, bytes.data(), bytes.size());
+}
+
+int WriteRmeDateiInsArchiv(const TPelkAusgabeDlg& dlg, _rmefilemachdaten& daten)
+{
+    const std::filesystem::path ordner = std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / dlg.Archivname.str();
+    std::error_code ec;
+    std::filesystem::create_directories(ordner, ec);  // removed since start: made again
+    daten.Dateiname = (ordner / daten.Dateiname.str()).string();
+    if (WriteRmeDatei(dlg, daten)) return 1;
+    ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s",
+                                      AnsiString::FromQString(RmePfad(daten.Dateiname)).c_str()),
+                   "Fehler", MB_OK | MB_ICONERROR);
+    return 0;
 }

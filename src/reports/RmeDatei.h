@@ -74,3 +74,7 @@ int WriteFileReplacing(const QString& path, const unsigned char* data, std::size
 int WriteRmeDatei(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten);
 
 QString RmePfad(const AnsiString& pfad);
+
+// Writes the record into the output dialog's "Archiv" folder (made again when it went missing);
+// daten.Dateiname becomes the full path. A failed write is reported to the user. 1 written, 0 not.
+int WriteRmeDateiInsArchiv(const TPelkAusgabeDlg& dlg, _rmefilemachdaten& daten);

@@ -15,6 +15,7 @@
 #include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/Pelk32AusgabeGrossDlg.h"
 #include "reports/Pelk32MannschaftsleiterDlg.h"
+#include "reports/Pelk32UploadDlg.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
@@ -75,6 +76,7 @@ void CreateWindows()
     create(PelkDiszBezDlg);
     create(PelkSchuetzenAnzeigenDlg);
     create(PelkRingEditDlg);
+    create(Pelk32UploadDlg);
     create(Pelk32MannschaftsleiterDlg);
     create(Pelk32DatenschutzDlg);
     create(Pelk32AusgabeGrossDlg);

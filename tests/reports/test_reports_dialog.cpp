@@ -123,12 +123,11 @@ TEST_F(ReportsDialog, MenuCommandsAndTeilerItems)
         for (QAction* a : {dlg.N1, dlg.Teilerwertung1, dlg.N2, dlg.Teilerwertungspeichernunter1})
             EXPECT_EQ(a->isVisible(), teiler == 1) << a->text().toStdString();
         EXPECT_TRUE(dlg.Speichernunter1->isEnabled());
+        EXPECT_TRUE(dlg.Uploaden1->isEnabled());
         EXPECT_TRUE(dlg.Ende->isEnabled());
         for (QAction* a : {dlg.ErgebnismeldungandenWettkampfleiter1, dlg.Ergebnisliste1, dlg.Ergebnisgrafik1})
             EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
         EXPECT_EQ(dlg.Teilerwertung1->isEnabled(), teiler == 1);  // a hidden action is also disabled
-        // Its work comes later: shown but not enabled.
-        EXPECT_FALSE(dlg.Uploaden1->isEnabled());
         EXPECT_TRUE(dlg.alsEMailversenden2->isEnabled());
     }
     EXPECT_EQ(TPelkAusgabeDlg().Groanzeige1->shortcut(), QKeySequence(Qt::Key_F6));

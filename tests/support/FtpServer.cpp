@@ -1,0 +1,51 @@
+#include "FtpServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+FtpServer::FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode)
+{
+    // The system's interpreter: pyftpdlib is a Debian package.
+    m_proc.setProgram("/usr/bin/python3");
+    QStringList args{QStringLiteral(PELK_SOURCE_DIR "/tests/support/ftp_server.py"), root, user, password, mode};
+    m_proc.setArguments(args);
+    m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_proc.start();
+    if (!m_proc.waitForStarted(5000)) return;
+    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {}
+    if (m_proc.canReadLine()) m_port = QString::fromUtf8(m_proc.readLine()).trimmed().toInt();
+}
+
+FtpServer::~FtpServer()
+{
+    m_proc.closeWriteChannel();
+    if (!m_proc.waitForFinished(2000)) {
+        m_proc.kill();
+        m_proc.waitForFinished(2000);
+    }
+}
+
+QStringList FtpServer::Ereignisse()
+{
+    m_proc.waitForReadyRead(0);
+    while (m_proc.canReadLine()) m_zeilen << QString::fromUtf8(m_proc.readLine()).trimmed();
+    return m_zeilen;
+}
+
+int FtpServer::Anzahl(const QString& anfang)
+{
+    int n = 0;
+    for (const auto& z : Ereignisse())
+        if (z.startsWith(anfang)) ++n;
+    return n;
+}
+
+bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms)
+{
+    QDeadlineTimer frist(ms);
+    while (!bedingung()) {
+        if (frist.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The FTP server of the upload tests (tests/support/ftp_server.py, pyftpdlib) on 127.0.0.1.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FtpServer {
+public:
+    // Serves `root` to one user; the modes are those of ftp_server.py. The port is ready when the
+    // constructor returns (0 when the server did not start).
+    FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode = "normal");
+    ~FtpServer();
+    int Port() const { return m_port; }
+    // Event lines so far ("CONNECT", "LOGIN user", "RECEIVED name size", ...).
+    QStringList Ereignisse();
+    int Anzahl(const QString& anfang);
+
+private:
+    QProcess m_proc;
+    int m_port = 0;
+    QStringList m_zeilen;
+};
+
+// Runs the event loop until `bedingung` holds; false when `ms` passed first.
+bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms = 20000);
