@@ -8,6 +8,10 @@
 #include <strings.h>
 
 namespace {
+// The default competition leader's Nr; the default disciplines name him in WklNr, so that he is in
+// charge of them.
+constexpr int64_t kVorgabeLeiter = 1;
+
 const TableDef* vereinTabelle(const char* name)
 {
     for (const auto& t : VereinTabellen())
@@ -15,24 +19,27 @@ const TableDef* vereinTabelle(const char* name)
     return nullptr;
 }
 
-// Recreate a club table only when it is missing or lacks a column of the current schema.
-// A schema that cannot be read (another connection holds a lock) leaves the table alone.
+// A missing club table is created; one that lacks columns of the current schema gets them added,
+// so its rows stay. A schema that cannot be read (another connection holds a lock) leaves it alone.
 bool repairVereinTabelle(const char* name)
 {
     const TableDef* def = vereinTabelle(name);
     std::vector<std::string> cols;
     if (!VereinDb.TableColumns(name, cols)) return true;
-    bool usable = !cols.empty();
+    if (cols.empty()) {
+        VereinDb.ExecQuiet(Intdat.CreateTableVerein[name]);
+        return false;
+    }
+    bool vollstaendig = true;
     for (const auto& c : def->columns) {
         const bool has = std::any_of(cols.begin(), cols.end(), [&](const std::string& x) {
             return strcasecmp(x.c_str(), c.first) == 0;
         });
-        if (!has) usable = false;
+        if (has) continue;
+        VereinDb.ExecQuiet(AnsiString("ALTER TABLE ") + name + " ADD COLUMN " + c.first + " " + c.second + ";");
+        vollstaendig = false;
     }
-    if (usable) return true;
-    VereinDb.ExecQuiet(AnsiString("DROP TABLE ") + name + ";");
-    VereinDb.ExecQuiet(Intdat.CreateTableVerein[name]);
-    return false;
+    return vollstaendig;
 }
 }
 
@@ -61,12 +68,12 @@ void PrepareVereinDb()
             "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
             "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "
             "GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) "
-            "VALUES (?, ?, ?, 0, 0, 0, 0, 4, 4, ?, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, ?, 0, 0);";
-        VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(1), SqlInt(0)});
-        VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(5), SqlInt(3)});
+            "VALUES (?, ?, ?, ?, 0, 0, 0, 4, 4, ?, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, ?, 0, 0);";
+        VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(1), SqlInt(0)});
+        VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(5), SqlInt(3)});
     }
     if (VereinDb.Query("SELECT Nr FROM Wettkampfleiter;").Empty()) {
-        VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(1), SqlText("Wettkampfleiter1")});
+        VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(kVorgabeLeiter), SqlText("Wettkampfleiter1")});
     }
 }
 

@@ -30,6 +30,8 @@ struct HttpClient::Auftrag {
 };
 
 namespace {
+std::atomic<int> g_laufendeArbeiter{0};
+
 size_t verwerfen(char*, size_t size, size_t n, void*) { return size * n; }
 }
 
@@ -113,7 +115,11 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
     curl_multi_cleanup(multi);
     curl_slist_free_all(kopfzeilen);
     a->melden([nr = a->nr, ant](HttpClient* c) { c->fertig(nr, ant); });
+    a.reset();
+    --g_laufendeArbeiter;
 }
+
+int HttpClient::LaufendeArbeiter() { return g_laufendeArbeiter.load(); }
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent)
 {
@@ -145,17 +151,22 @@ void HttpClient::starten(bool kopf)
     m_docBegonnen = false;
     m_auftrag = a;
     // The worker owns its share of the request and ends by itself, also after an abort.
-    std::thread(ausfuehren, a).detach();
+    ++g_laufendeArbeiter;
+    std::thread(ausfuehren, std::move(a)).detach();
 }
 
 void HttpClient::Abort()
 {
     if (!m_auftrag) return;
-    std::lock_guard<std::mutex> l(m_auftrag->m);
-    m_auftrag->ziel = nullptr;
-    m_auftrag->abbrechen = true;
-    if (m_auftrag->multi) curl_multi_wakeup(m_auftrag->multi);
-    m_auftrag.reset();
+    // Our share is released only after the lock: a worker that has already ended has dropped its
+    // share, and the request (with its mutex) goes when `a` does.
+    const std::shared_ptr<Auftrag> a = std::move(m_auftrag);
+    {
+        std::lock_guard<std::mutex> l(a->m);
+        a->ziel = nullptr;
+        a->abbrechen = true;
+        if (a->multi) curl_multi_wakeup(a->multi);
+    }
     ++m_nr;  // calls already on their way are dropped
 }
 

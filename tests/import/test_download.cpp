@@ -150,7 +150,9 @@ TEST_F(DownloadTest, WorkingDirectoryWithUmlautHoldsTheTemporaryFile)
     EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
     ASSERT_FALSE(tempDa.empty());
     EXPECT_TRUE(tempDa.front());
-    EXPECT_TRUE(fs::is_empty(ordner));
+    // The temporary file is gone; the configuration was written beside it after the import.
+    EXPECT_FALSE(fs::exists(fs::path(ordner) / "tempdat.rid"));
+    EXPECT_TRUE(fs::exists(fs::path(ordner) / "Pelkora.kfg"));
 }
 
 TEST_F(DownloadTest, FileWithoutAnnouncedLengthAndRefusedFile)
