@@ -166,6 +166,24 @@ TEST_F(ImportTest, GoodFileReplacesLeaderDataAndUpdatesClubAndConfiguration)
     EXPECT_TRUE(zeile(VereinDb, mail, 3).empty());  // WklNr 0 names no leader
 }
 
+TEST_F(ImportTest, ConfigurationIsWrittenRightAfterASuccessfulImport)
+{
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    texte.kopf = "Andere Datei";
+    ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 0);
+    EXPECT_FALSE(fs::exists(konfig));
+
+    texte = WklDateiTexte{};
+    texte.gauname = "Bezirk Nord";
+    ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);
+    const std::string b = ReadFileBytes(konfig);
+    const _stammdaten k = ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+    EXPECT_EQ(b.size(), _stammdaten::Size);
+    EXPECT_EQ(k.WklDatenVorhanden, 1);
+    EXPECT_EQ(k.Gauname, "Bezirk Nord");
+    EXPECT_EQ(k.Importtag, Konfigdaten.Importtag);
+}
+
 TEST_F(ImportTest, BadFilesChangeNothing)
 {
     ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);
