@@ -386,7 +386,9 @@ void TPelk32EinstellungenDlg::LoadEinstellungen(int index)
         TrackBarGrauwert->setValue(parseInt64(t.Cell(0, 9).str(), grau) ? int(grau) : 50);
         CheckBoxShowName->setChecked(t.Int(0, 10) != 0);
         CheckBoxShowScheibe->setChecked(t.Int(0, 11) != 0);
-        ComboBoxScheibentyp->setCurrentIndex(int(t.Int(0, 12)));
+        m_scheibentyp = t.Int(0, 12);
+        ComboBoxScheibentyp->setCurrentIndex(m_scheibentyp >= 0 && m_scheibentyp < ComboBoxScheibentyp->count()
+                                                 ? int(m_scheibentyp) : -1);
         (t.Int(0, 13) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
         CheckBoxZehntel->setChecked(t.Int(0, 14) != 0);
     }
@@ -412,7 +414,7 @@ void TPelk32EinstellungenDlg::SaveEinstellungen(int index)
                    SqlInt(geklemmt(EditTeilergrenze, 10, 100)), SqlText(AnsiString::FromQString(EditDrucker->text())),
                    SqlInt(geklemmt(EditAnzKpMeldung, 1, 8)), SqlInt(geklemmt(EditAnzKpmGrafik, 1, 8)), SqlInt(2),
                    SqlInt(TrackBarGrauwert->value()), SqlInt(CheckBoxShowName->isChecked() ? 1 : 0),
-                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(ComboBoxScheibentyp->currentIndex()),
+                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(ComboBoxScheibentyp->currentIndex() >= 0 ? ComboBoxScheibentyp->currentIndex() : m_scheibentyp),
                    SqlInt(RadioSchussbildSerie->isChecked() ? 1 : 0), SqlInt(CheckBoxZehntel->isChecked() ? 1 : 0),
                    SqlInt(index)});
 

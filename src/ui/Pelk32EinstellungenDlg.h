@@ -118,6 +118,8 @@ private:
     QLineEdit* numberEdit(int maxTyped);
 
     int m_aktDisz = 0;
+    // The stored target type; written back unchanged while the list shows none of its entries.
+    int64_t m_scheibentyp = 0;
 };
 
 extern TPelk32EinstellungenDlg* Pelk32EinstellungenDlg;
