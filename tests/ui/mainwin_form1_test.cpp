@@ -321,8 +321,9 @@ std::string Teilnehmerdatei()
 TEST_F(MainWinForm1, SuccessfulImportShowsLeaderData)
 {
     WriteFileBytes("gau.daz", Teilnehmerdatei());
+    // Leader data are there already, so the import asks before it replaces them.
     WriteFileBytes("probe.daz", ReadFileBytes("gau.daz"));
-    if (ImportWklDaten(AnsiString("probe.daz")) == 0) GTEST_SKIP() << "the import of participant files is not built in yet";
+    ASSERT_EQ(ImportWklDaten(AnsiString("probe.daz")), 1) << "set-up broken: the participant file was refused";
     dateiAntwort = QDir::current().filePath("gau.daz");
     ShowForm1();
     const QString memo = Form1->Memo1->text();
