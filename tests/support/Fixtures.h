@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -28,3 +29,14 @@ std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 // "für" as CP1252 bytes, written in tests as UTF-8 for readability.
 std::string Ansi(const char* utf8);
+
+// Name generator for tables of cases: each case carries `name` (letters, digits and '_' only), so that
+// a failure reads "Table/Suite.Test/LeaderDataWithoutDate" instead of the case's bytes. Give the case
+// type `friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }` for the listing too.
+struct CaseName {
+    template <class P>
+    std::string operator()(const testing::TestParamInfo<P>& info) const
+    {
+        return info.param.name;
+    }
+};
