@@ -1,6 +1,8 @@
 // The whole road of a DISAG shot: from the CR of a shot line on a pseudo-terminal to the shot's row
 // committed in Pelk32.db and its ring field filled in the results-entry window (offscreen).
-// The window's deliberate pauses after opening the port are left out.
+// The window's deliberate pauses after opening the port are left out. In the same run the floor of
+// that road: a shot row and a Teiler row inserted and committed in one transaction on the same
+// database with the same settings.
 //   bench_capture [shots=300]
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -43,6 +45,32 @@ bool Committed(sqlite3* db, const std::string& lane, int ergnr)
     const bool found = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 0) == 1;
     sqlite3_finalize(st);
     return found;
+}
+
+// The floor: nothing but the two inserts and their commit, as the capture writes them.
+std::vector<double> FloorInserts(sqlite3* db, int n)
+{
+    std::vector<double> ms;
+    sqlite3_stmt* schuss = nullptr;
+    sqlite3_stmt* teiler = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) "
+                           "VALUES (2, '1', ?, 9, 97, '1.5', '-2.5', 1);", -1, &schuss, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (2, '1', ?, 123, 1);",
+                       -1, &teiler, nullptr);
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = Clock::now();
+        sqlite3_exec(db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* st : {schuss, teiler}) {
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "END TRANSACTION;", nullptr, nullptr, nullptr);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    sqlite3_finalize(schuss);
+    sqlite3_finalize(teiler);
+    return ms;
 }
 }
 
@@ -136,6 +164,7 @@ int main(int argc, char** argv)
         ms.push_back(std::chrono::duration<double, std::milli>(handled - sent).count());
     }
     sqlite3_close(reader);
+    const std::vector<double> floor = FloorInserts(VereinDb.Handle(), static_cast<int>(std::max<std::size_t>(ms.size(), 50)));
     dlg.hide();
     delete ErgRingeDlg;
     delete PelkRingEditDlg;
@@ -151,5 +180,10 @@ int main(int argc, char** argv)
     std::printf("CR of a shot line -> row committed in Pelk32.db and field set, over %zu shots: median %.3f ms, "
                 "99th percentile %.3f ms (goal: below 20 ms)%s%s\n",
                 ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), lost ? ", some lost" : "", wrong ? ", some not stored" : "");
+    const double road = Percentile(ms, 0.5), boden = Percentile(floor, 0.5);
+    std::printf("floor: shot row and Teiler row committed in one transaction, over %zu inserts: median %.3f ms, "
+                "99th percentile %.3f ms\n",
+                floor.size(), boden, Percentile(floor, 0.99));
+    std::printf("road / floor (medians): %.2f x (goal: within 2x)\n", road / boden);
     return lost || wrong ? 1 : 0;
 }
