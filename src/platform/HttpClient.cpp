@@ -6,8 +6,30 @@
 #include <string>
 #include <thread>
 
+namespace {
+// The request's lock keeps a flag of its own in our code: glibc's unlock is not instrumented, so only
+// this way does AddressSanitizer see a lock or unlock of a request that is already gone.
+class AuftragSperre {
+public:
+    void lock()
+    {
+        m_m.lock();
+        m_gesperrt = true;
+    }
+    void unlock()
+    {
+        m_gesperrt = false;
+        m_m.unlock();
+    }
+
+private:
+    std::mutex m_m;
+    bool m_gesperrt = false;
+};
+}
+
 struct HttpClient::Auftrag {
-    std::mutex m;
+    AuftragSperre m;
     HttpClient* ziel = nullptr;  // null once nobody wants its signals
     CURLM* multi = nullptr;      // set while the worker's loop runs; guarded by m
     std::atomic<bool> abbrechen{false};
@@ -22,7 +44,7 @@ struct HttpClient::Auftrag {
     template <class F>
     void melden(F f)
     {
-        std::lock_guard<std::mutex> l(m);
+        std::lock_guard<AuftragSperre> l(m);
         if (!ziel) return;
         HttpClient* c = ziel;
         QMetaObject::invokeMethod(c, [c, f = std::move(f)]() { f(c); }, Qt::QueuedConnection);
@@ -79,7 +101,7 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, fehler);
     curl_multi_add_handle(multi, e);
     {
-        std::lock_guard<std::mutex> l(a->m);
+        std::lock_guard<AuftragSperre> l(a->m);
         a->multi = multi;
     }
     int laufend = 1;
@@ -96,7 +118,7 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
     {
-        std::lock_guard<std::mutex> l(a->m);
+        std::lock_guard<AuftragSperre> l(a->m);
         a->multi = nullptr;
     }
     HttpAntwort ant;
@@ -162,7 +184,7 @@ void HttpClient::Abort()
     // share, and the request (with its mutex) goes when `a` does.
     const std::shared_ptr<Auftrag> a = std::move(m_auftrag);
     {
-        std::lock_guard<std::mutex> l(a->m);
+        std::lock_guard<AuftragSperre> l(a->m);
         a->ziel = nullptr;
         a->abbrechen = true;
         if (a->multi) curl_multi_wakeup(a->multi);
