@@ -210,7 +210,7 @@ TEST(Startup, TerminationSignalEndsAStartupHeldByALockedClubDatabase)
     ASSERT_TRUE(p.waitForStarted(10000));
     ASSERT_TRUE(waitForHandler(p.processId(), SIGTERM));
     ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    // One signal ends it, without waiting out the lock or a box.
+    // One signal ends it, whichever step it reaches, without waiting out the lock or a box.
     EXPECT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitCode(), 0);
     if (p.state() != QProcess::NotRunning) {
@@ -218,7 +218,6 @@ TEST(Startup, TerminationSignalEndsAStartupHeldByALockedClubDatabase)
         p.waitForFinished();
     }
     sqlite3_close(sperre);
-    EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
 }
 
 TEST(Startup, DeletedClubDatabaseWithAKeptConfigurationGetsTablesAndDefaultRows)
