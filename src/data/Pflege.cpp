@@ -55,15 +55,28 @@ void RecreateWklTabellen()
 
 void RecreateVereinTabellen()
 {
+    // Only what is missing: a database that another program holds locked (its schema cannot be read)
+    // is left alone instead of waiting for the lock once per table.
+    SqlTable da;
+    if (!VereinDb.TryQuery("SELECT name FROM sqlite_master WHERE type = 'table';", {}, da)) return;
     VereinDb.ExecQuiet("BEGIN TRANSACTION;");
-    for (const auto& t : VereinTabellen()) VereinDb.ExecQuiet(Intdat.CreateTableVerein[t.name]);
+    for (const auto& t : VereinTabellen()) {
+        const bool vorhanden = std::any_of(da.rows.begin(), da.rows.end(),
+                                           [&](const auto& r) { return strcasecmp(r[0].c_str(), t.name) == 0; });
+        if (!vorhanden) VereinDb.ExecQuiet(Intdat.CreateTableVerein[t.name]);
+    }
     VereinDb.ExecQuiet("END TRANSACTION;");
 }
 
 void PrepareVereinDb()
 {
+    // Default rows only where the table was read and holds none; a failed read (locked) is no empty table.
+    auto ohneZeilen = [](const char* sql) {
+        SqlTable t;
+        return VereinDb.TryQuery(sql, {}, t) && t.Empty();
+    };
     RecreateVereinTabellen();
-    if (VereinDb.Query("SELECT Nr FROM Disznamen;").Empty()) {
+    if (ohneZeilen("SELECT Nr FROM Disznamen;")) {
         const char* ins =
             "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
             "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "
@@ -72,7 +85,7 @@ void PrepareVereinDb()
         VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(1), SqlInt(0)});
         VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(5), SqlInt(3)});
     }
-    if (VereinDb.Query("SELECT Nr FROM Wettkampfleiter;").Empty()) {
+    if (ohneZeilen("SELECT Nr FROM Wettkampfleiter;")) {
         VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(kVorgabeLeiter), SqlText("Wettkampfleiter1")});
     }
 }

@@ -141,6 +141,29 @@ TEST_F(DbTest, RepairsCreateMissingTablesAndAddMissingColumnsKeepingRows)
     EXPECT_EQ(cols.size(), 5u);
 }
 
+TEST_F(DbTest, PreparingADatabaseAnotherProgramHoldsShowsNoBoxAndChangesNothing)
+{
+    PrepareVereinDb();
+    VereinDb.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Intdat.VereinDbPfad.c_str(), &other), SQLITE_OK);
+    // A writer holds the database (reads still work), then one that holds it whole.
+    for (const char* sperre : {"BEGIN IMMEDIATE;", "BEGIN EXCLUSIVE;"}) {
+        SCOPED_TRACE(sperre);
+        ASSERT_EQ(sqlite3_exec(other, sperre, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(VereinDb.Open(Intdat.VereinDbPfad));
+        sqlite3_busy_timeout(VereinDb.Handle(), 50);
+        ScriptedMessageBoxes boxes;
+        PrepareVereinDb();
+        EXPECT_TRUE(boxes.Shown().empty());
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Disznamen;"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Wettkampfleiter;"), 1);
+        VereinDb.Close();
+    }
+    sqlite3_close(other);
+}
+
 TEST_F(DbTest, RepairsKeepRowsWhileAnotherConnectionHoldsAWriteLock)
 {
     PrepareVereinDb();
