@@ -184,6 +184,17 @@ TEST_F(ImportTest, ConfigurationIsWrittenRightAfterASuccessfulImport)
     EXPECT_EQ(k.Importtag, Konfigdaten.Importtag);
 }
 
+TEST_F(ImportTest, ImageFileIsCreatedNewNeverThroughALink)
+{
+    WriteFileBytes("opfer.txt", "nicht anfassen");
+    fs::create_symlink(fs::absolute("opfer.txt"), Intdat.WklDbPfad.str() + ".neu");
+    const std::string image = BuildWklImage(StandardWklBild());
+    ASSERT_EQ(importiere(image), 1);
+    EXPECT_EQ(ReadFileBytes("opfer.txt"), "nicht anfassen");
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+    EXPECT_FALSE(fs::is_symlink(Intdat.WklDbPfad.str()));
+}
+
 TEST_F(ImportTest, BadFilesChangeNothing)
 {
     ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);
