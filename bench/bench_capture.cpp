@@ -1,6 +1,8 @@
 // The whole road of a DISAG shot: from the CR of a shot line on a pseudo-terminal to the shot's row
 // committed in Pelk32.db and its ring field filled in the results-entry window (offscreen).
-// The window's deliberate pauses after opening the port are left out.
+// The window's deliberate pauses after opening the port are left out. In the same run the floor of
+// that road: a shot row and a Teiler row inserted and committed in one transaction on the same
+// database with the same settings.
 //   bench_capture [shots=300]
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -44,6 +46,44 @@ bool Committed(sqlite3* db, const std::string& lane, int ergnr)
     sqlite3_finalize(st);
     return found;
 }
+
+// The floor: nothing but the two inserts and their commit, as the capture writes them. Taken after
+// each shot of the road, so that both see the same load of the machine.
+class Floor {
+public:
+    explicit Floor(sqlite3* db) : m_db(db)
+    {
+        sqlite3_prepare_v2(db, "INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) "
+                               "VALUES (2, '1', ?, 9, 97, '1.5', '-2.5', 1);", -1, &m_schuss, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (2, '1', ?, 123, 1);",
+                           -1, &m_teiler, nullptr);
+    }
+    ~Floor()
+    {
+        sqlite3_finalize(m_schuss);
+        sqlite3_finalize(m_teiler);
+    }
+    void Insert()
+    {
+        const auto t0 = Clock::now();
+        sqlite3_exec(m_db, "BEGIN TRANSACTION;", nullptr, nullptr, nullptr);
+        for (sqlite3_stmt* st : {m_schuss, m_teiler}) {
+            sqlite3_bind_int(st, 1, m_n);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(m_db, "END TRANSACTION;", nullptr, nullptr, nullptr);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        ++m_n;
+    }
+    std::vector<double> ms;
+
+private:
+    sqlite3* m_db;
+    sqlite3_stmt* m_schuss = nullptr;
+    sqlite3_stmt* m_teiler = nullptr;
+    int m_n = 0;
+};
 }
 
 int main(int argc, char** argv)
@@ -112,6 +152,7 @@ int main(int argc, char** argv)
     sqlite3_open_v2(Intdat.VereinDbPfad.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
 
     std::vector<double> ms;
+    Floor floor(VereinDb.Handle());
     int lost = 0, wrong = 0;
     for (int i = 0; i < shots; ++i) {
         const int feld = i % kProStreifen;
@@ -134,6 +175,7 @@ int main(int argc, char** argv)
         }
         if (!Committed(reader, lane, feld) || dlg.RingEdits[static_cast<std::size_t>(feld)]->text().isEmpty()) ++wrong;
         ms.push_back(std::chrono::duration<double, std::milli>(handled - sent).count());
+        floor.Insert();
     }
     sqlite3_close(reader);
     dlg.hide();
@@ -151,5 +193,10 @@ int main(int argc, char** argv)
     std::printf("CR of a shot line -> row committed in Pelk32.db and field set, over %zu shots: median %.3f ms, "
                 "99th percentile %.3f ms (goal: below 20 ms)%s%s\n",
                 ms.size(), Percentile(ms, 0.5), Percentile(ms, 0.99), lost ? ", some lost" : "", wrong ? ", some not stored" : "");
+    const double road = Percentile(ms, 0.5), boden = Percentile(floor.ms, 0.5);
+    std::printf("floor: shot row and Teiler row committed in one transaction, over %zu inserts: median %.3f ms, "
+                "99th percentile %.3f ms\n",
+                floor.ms.size(), boden, Percentile(floor.ms, 0.99));
+    std::printf("road / floor (medians): %.2f x (goal: within 2x)\n", road / boden);
     return lost || wrong ? 1 : 0;
 }

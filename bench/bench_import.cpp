@@ -161,6 +161,8 @@ int main(int argc, char** argv)
     std::printf("copy with fsync:        %8.2f ms\n", median(copySync));
     std::printf("integrity check alone:  %8.2f ms\n", median(check));
     std::printf("import / floor:         %8.1f x\n", median(imp) / median(copy));
+    // A durable import cannot beat a durable copy of the same bytes.
+    std::printf("import / copy w. fsync: %8.1f x (goal: within 3x)\n", median(imp) / median(copySync));
     WklDb.Close();
     VereinDb.Close();
     return 0;

@@ -22,5 +22,5 @@ ensure_packages() {
 
 build_project() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD" -j"$(nproc)"
+  cmake --build "$BUILD" -j"${PELK_JOBS:-$(nproc)}"
 }

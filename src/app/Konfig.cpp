@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 _stammdaten Konfigdaten;
 bool KonfigdatenBereit = false;
@@ -117,6 +119,13 @@ int LoadKonfiguration(const AnsiString& dateiname)
     KonfigdatenBereit = true;
     DecodeFtpZugang();
     return 1;
+}
+
+bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname)
+{
+    struct stat st {};
+    if (::lstat(dateiname.c_str(), &st) != 0) return false;
+    return std::rename(dateiname.c_str(), (dateiname + ".alt").c_str()) == 0;
 }
 
 void SetDefaultSchussfarben()

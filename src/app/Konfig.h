@@ -68,6 +68,9 @@ extern _stammdaten Konfigdaten;
 extern bool KonfigdatenBereit;
 
 int LoadKonfiguration(const AnsiString& dateiname);
+// A file that exists but could not be loaded (another version, a foreign file) is kept as
+// "<name>.alt", so that the defaults written at exit do not destroy it. True when it was moved.
+bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
 int SaveKonfiguration(const AnsiString& dateiname);
 void SetDefaultSchussfarben();

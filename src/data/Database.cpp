@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "platform/MessageBox.h"
+#include "platform/Termination.h"
 
 #include <sqlite3.h>
 
@@ -9,6 +10,14 @@ Database WklDb;
 
 namespace {
 const AnsiString kEmpty;
+
+// Waits up to 2 s for a lock held by another connection, but not once the program is asked to end.
+int aufSperreWarten(void*, int versuche)
+{
+    if (TerminationRequested() || versuche >= 200) return 0;
+    sqlite3_sleep(10);
+    return 1;
+}
 }
 
 const AnsiString& SqlTable::Cell(int row, int col) const
@@ -38,7 +47,7 @@ bool Database::Open(const AnsiString& path, bool defensive)
         return false;
     }
     m_db = db;
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_handler(m_db, aufSperreWarten, nullptr);
     if (defensive) {
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);

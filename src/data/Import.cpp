@@ -6,6 +6,7 @@
 #include "app/Konfig.h"
 #include "app/Schema.h"
 #include "app/WklDatei.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <array>
@@ -70,7 +71,7 @@ bool writeFull(int fd, const unsigned char* buf, std::size_t n)
 // Copies the rest of `in` into a new file at `path`, flushed to disk. Returns the bytes copied or -1.
 off_t copyRest(int in, const fs::path& path)
 {
-    Fd out(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Fd out(CreateExclusiveFile(path.string(), 0666));
     if (out.Get() < 0) return -1;
     std::vector<unsigned char> buf(1 << 20);
     off_t total = 0;
@@ -340,5 +341,8 @@ int ImportWklDaten(const AnsiString& path)
     Konfigdaten.Datenstand = datenstand;
     Konfigdaten.WklDatenVorhanden = 1;
     Konfigdaten.Importtag = GetTagesnummer();
+    // Written at once: a crash later in the session must not leave the new leader database beside
+    // a configuration that says there is none.
+    SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
     return 1;
 }

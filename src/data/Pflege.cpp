@@ -8,6 +8,10 @@
 #include <strings.h>
 
 namespace {
+// The default competition leader's Nr; the default disciplines name him in WklNr, so that he is in
+// charge of them.
+constexpr int64_t kVorgabeLeiter = 1;
+
 const TableDef* vereinTabelle(const char* name)
 {
     for (const auto& t : VereinTabellen())
@@ -15,24 +19,27 @@ const TableDef* vereinTabelle(const char* name)
     return nullptr;
 }
 
-// Recreate a club table only when it is missing or lacks a column of the current schema.
-// A schema that cannot be read (another connection holds a lock) leaves the table alone.
+// A missing club table is created; one that lacks columns of the current schema gets them added,
+// so its rows stay. A schema that cannot be read (another connection holds a lock) leaves it alone.
 bool repairVereinTabelle(const char* name)
 {
     const TableDef* def = vereinTabelle(name);
     std::vector<std::string> cols;
     if (!VereinDb.TableColumns(name, cols)) return true;
-    bool usable = !cols.empty();
+    if (cols.empty()) {
+        VereinDb.ExecQuiet(Intdat.CreateTableVerein[name]);
+        return false;
+    }
+    bool vollstaendig = true;
     for (const auto& c : def->columns) {
         const bool has = std::any_of(cols.begin(), cols.end(), [&](const std::string& x) {
             return strcasecmp(x.c_str(), c.first) == 0;
         });
-        if (!has) usable = false;
+        if (has) continue;
+        VereinDb.ExecQuiet(AnsiString("ALTER TABLE ") + name + " ADD COLUMN " + c.first + " " + c.second + ";");
+        vollstaendig = false;
     }
-    if (usable) return true;
-    VereinDb.ExecQuiet(AnsiString("DROP TABLE ") + name + ";");
-    VereinDb.ExecQuiet(Intdat.CreateTableVerein[name]);
-    return false;
+    return vollstaendig;
 }
 }
 
@@ -48,25 +55,38 @@ void RecreateWklTabellen()
 
 void RecreateVereinTabellen()
 {
+    // Only what is missing: a database that another program holds locked (its schema cannot be read)
+    // is left alone instead of waiting for the lock once per table.
+    SqlTable da;
+    if (!VereinDb.TryQuery("SELECT name FROM sqlite_master WHERE type = 'table';", {}, da)) return;
     VereinDb.ExecQuiet("BEGIN TRANSACTION;");
-    for (const auto& t : VereinTabellen()) VereinDb.ExecQuiet(Intdat.CreateTableVerein[t.name]);
+    for (const auto& t : VereinTabellen()) {
+        const bool vorhanden = std::any_of(da.rows.begin(), da.rows.end(),
+                                           [&](const auto& r) { return strcasecmp(r[0].c_str(), t.name) == 0; });
+        if (!vorhanden) VereinDb.ExecQuiet(Intdat.CreateTableVerein[t.name]);
+    }
     VereinDb.ExecQuiet("END TRANSACTION;");
 }
 
 void PrepareVereinDb()
 {
+    // Default rows only where the table was read and holds none; a failed read (locked) is no empty table.
+    auto ohneZeilen = [](const char* sql) {
+        SqlTable t;
+        return VereinDb.TryQuery(sql, {}, t) && t.Empty();
+    };
     RecreateVereinTabellen();
-    if (VereinDb.Query("SELECT Nr FROM Disznamen;").Empty()) {
+    if (ohneZeilen("SELECT Nr FROM Disznamen;")) {
         const char* ins =
             "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
             "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "
             "GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) "
-            "VALUES (?, ?, ?, 0, 0, 0, 0, 4, 4, ?, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, ?, 0, 0);";
-        VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(1), SqlInt(0)});
-        VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(5), SqlInt(3)});
+            "VALUES (?, ?, ?, ?, 0, 0, 0, 4, 4, ?, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, ?, 0, 0);";
+        VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(1), SqlInt(0)});
+        VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(5), SqlInt(3)});
     }
-    if (VereinDb.Query("SELECT Nr FROM Wettkampfleiter;").Empty()) {
-        VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(1), SqlText("Wettkampfleiter1")});
+    if (ohneZeilen("SELECT Nr FROM Wettkampfleiter;")) {
+        VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(kVorgabeLeiter), SqlText("Wettkampfleiter1")});
     }
 }
 

@@ -7,6 +7,7 @@ void RecreateWklTabellen();
 void RecreateVereinTabellen();
 // Missing club tables and, where Disznamen or Wettkampfleiter holds no row, their default rows.
 void PrepareVereinDb();
-// Start-up repairs. 1 when Mschvorgabe was usable, 0 when it was recreated.
+// Start-up repairs: a missing table is created, missing columns are added, rows always stay.
+// 1 when Mschvorgabe was complete, 0 when it was created or completed.
 int CheckMschvorgabeTabelle();
 void CheckTeilerTabelle();

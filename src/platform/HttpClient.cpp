@@ -8,8 +8,30 @@
 #include <string>
 #include <thread>
 
+namespace {
+// The request's lock keeps a flag of its own in our code: glibc's unlock is not instrumented, so only
+// this way does AddressSanitizer see a lock or unlock of a request that is already gone.
+class AuftragSperre {
+public:
+    void lock()
+    {
+        m_m.lock();
+        m_gesperrt = true;
+    }
+    void unlock()
+    {
+        m_gesperrt = false;
+        m_m.unlock();
+    }
+
+private:
+    std::mutex m_m;
+    bool m_gesperrt = false;
+};
+}
+
 struct HttpClient::Auftrag {
-    std::mutex m;
+    AuftragSperre m;
     HttpClient* ziel = nullptr;  // null once nobody wants its signals
     CURLM* multi = nullptr;      // set while the worker's loop runs; guarded by m
     std::atomic<bool> abbrechen{false};
@@ -24,7 +46,7 @@ struct HttpClient::Auftrag {
     template <class F>
     void melden(F f)
     {
-        std::lock_guard<std::mutex> l(m);
+        std::lock_guard<AuftragSperre> l(m);
         if (!ziel) return;
         HttpClient* c = ziel;
         QMetaObject::invokeMethod(c, [c, f = std::move(f)]() { f(c); }, Qt::QueuedConnection);
@@ -32,6 +54,8 @@ struct HttpClient::Auftrag {
 };
 
 namespace {
+std::atomic<int> g_laufendeArbeiter{0};
+
 size_t verwerfen(char*, size_t size, size_t n, void*) { return size * n; }
 }
 
@@ -79,12 +103,12 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, fehler);
     curl_multi_add_handle(multi, e);
     {
-        std::lock_guard<std::mutex> l(a->m);
+        std::lock_guard<AuftragSperre> l(a->m);
         a->multi = multi;
     }
     const CURLcode code = CurlMultiAusfuehren(multi, a->abbrechen);
     {
-        std::lock_guard<std::mutex> l(a->m);
+        std::lock_guard<AuftragSperre> l(a->m);
         a->multi = nullptr;
     }
     HttpAntwort ant;
@@ -103,7 +127,11 @@ void HttpClient::ausfuehren(std::shared_ptr<HttpClient::Auftrag> a)
     curl_multi_cleanup(multi);
     curl_slist_free_all(kopfzeilen);
     a->melden([nr = a->nr, ant](HttpClient* c) { c->fertig(nr, ant); });
+    a.reset();
+    --g_laufendeArbeiter;
 }
+
+int HttpClient::LaufendeArbeiter() { return g_laufendeArbeiter.load(); }
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent)
 {
@@ -135,17 +163,22 @@ void HttpClient::starten(bool kopf)
     m_docBegonnen = false;
     m_auftrag = a;
     // The worker owns its share of the request and ends by itself, also after an abort.
-    std::thread(ausfuehren, a).detach();
+    ++g_laufendeArbeiter;
+    std::thread(ausfuehren, std::move(a)).detach();
 }
 
 void HttpClient::Abort()
 {
     if (!m_auftrag) return;
-    std::lock_guard<std::mutex> l(m_auftrag->m);
-    m_auftrag->ziel = nullptr;
-    m_auftrag->abbrechen = true;
-    if (m_auftrag->multi) curl_multi_wakeup(m_auftrag->multi);
-    m_auftrag.reset();
+    // Our share is released only after the lock: a worker that has already ended has dropped its
+    // share, and the request (with its mutex) goes when `a` does.
+    const std::shared_ptr<Auftrag> a = std::move(m_auftrag);
+    {
+        std::lock_guard<AuftragSperre> l(a->m);
+        a->ziel = nullptr;
+        a->abbrechen = true;
+        if (a->multi) curl_multi_wakeup(a->multi);
+    }
     ++m_nr;  // calls already on their way are dropped
 }
 

@@ -44,6 +44,9 @@ public:
     void GetASync();
     void Abort();
     bool Busy() const { return m_auftrag != nullptr; }
+    // Worker threads of all clients that have not ended yet (their last report may still be on its
+    // way to the main thread).
+    static int LaufendeArbeiter();
 
     // Name of the document of the last request: the file-name part of the URL it ended at,
     // empty when the server answered with an error status or nothing.

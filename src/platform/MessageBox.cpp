@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "Termination.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,6 +49,8 @@ int showQtBox(const MessageBoxRequest& r)
 int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags)
 {
     MessageBoxRequest r{text, caption, flags};
+    // The program is ending: no new box waits for the user; the answer is that of a box closed by Esc.
+    if (TerminationRequested()) return r.buttons() == MB_OK ? IDOK : IDCANCEL;
     ++g_openBoxes;
     struct Dec { ~Dec() { --g_openBoxes; } } dec;
     return g_handler ? g_handler(r) : showQtBox(r);

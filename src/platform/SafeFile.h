@@ -8,3 +8,10 @@
 // True when all bytes reached the disk and the file was replaced; on false the old file is unchanged.
 // mode: permissions of the new file (the old file's mode is not carried over).
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0644);
+
+// Leftovers of ReplaceFileContents for this path (a crash between writing and renaming).
+void RemoveStaleTemporaries(const std::string& path);
+
+// Creates a new file for writing: an entry already at the path (also a symbolic link) is removed
+// first, and the file is created exclusively without following links. Returns the descriptor or -1.
+int CreateExclusiveFile(const std::string& path, mode_t mode);

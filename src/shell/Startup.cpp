@@ -12,6 +12,9 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/Ordnersperre.h"
+#include "platform/SafeFile.h"
+#include "platform/Termination.h"
 #include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/Pelk32AusgabeGrossDlg.h"
 #include "reports/Pelk32MannschaftsleiterDlg.h"
@@ -52,8 +55,14 @@ void create(T*& global)
 
 int g_signalPipe[2] = {-1, -1};
 
+// Start-up ends at its next step once termination was requested; not an error, no box.
+struct StartAbgebrochen {};
+
+Ordnersperre g_ordnersperre;
+
 void onSignal(int)
 {
+    RequestTermination();
     const char c = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
 }
@@ -93,9 +102,8 @@ void DestroyWindows()
 
 void InstallTerminationHandler()
 {
-    if (g_signalPipe[0] < 0) {
-        if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    }
+    if (g_signalPipe[0] >= 0) return;
+    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
@@ -114,21 +122,45 @@ void InstallTerminationHandler()
     sigaction(SIGINT, &sa, nullptr);
 }
 
+namespace {
+// Files a crash can leave behind: the import's new and old leader image, the download's temporary
+// file (it holds the upload access text) and the configuration's temporary files.
+void AbsturzresteEntfernen()
+{
+    const std::string wkl = Intdat.WklDbPfad.str();
+    for (const std::string& rest : {wkl + ".neu", wkl + ".neu-journal", wkl + ".neu-wal", wkl + ".neu-shm",
+                                    wkl + ".alt", ArbeitsPfad("tempdat.rid").str()})
+        ::unlink(rest.c_str());
+    RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
+}
+}
+
 int RunPelkora(QApplication& app, const StartupHooks& hooks)
 {
     auto step = [&](int n) {
         if (hooks.afterStep) hooks.afterStep(n);
+        if (TerminationRequested()) throw StartAbgebrochen{};
     };
     KonfigdatenBereit = false;
     try {
         InitIntdat();
+        // A second copy in the same folder would write its old settings over those of the first.
+        if (g_ordnersperre.Sperren(ArbeitsPfad("Pelkora.lock").str()) == Ordnersperre::BereitsGesperrt) {
+            ShowMessageBox("Das Programm l\xe4uft in diesem Ordner bereits.", "Fehler", MB_OK | MB_ICONERROR);
+            ClearTerminationRequest();
+            return 0;
+        }
+        AbsturzresteEntfernen();
         step(1);
         VereinDb.Open(Intdat.VereinDbPfad);
         step(2);
-        if (!LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) {
+        const AnsiString konfigdatei = ArbeitsPfad(Intdat.Konfigdateiname);
+        if (!LoadKonfiguration(konfigdatei)) {
+            UnlesbareKonfigurationBeiseitelegen(konfigdatei);
             SetDefaultKonfiguration();
-            PrepareVereinDb();
         }
+        // Also with a kept configuration: a deleted or new Pelk32.db gets its tables and default rows.
+        PrepareVereinDb();
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
@@ -146,8 +178,10 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         app.setQuitOnLastWindowClosed(false);
         QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         Form1->show();
+        step(9);
         if (hooks.runLoop) hooks.runLoop();
         else app.exec();
+    } catch (const StartAbgebrochen&) {
     } catch (const std::exception& e) {
         ShowExceptionBox(e.what());
     } catch (...) {
@@ -164,5 +198,11 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
     VereinDb.Close();
     shut("VereinDb");
     DestroyWindows();
+    g_ordnersperre.Freigeben();
+    // The request has been served by this shut-down.
+    ClearTerminationRequest();
+    char buf[16];
+    if (g_signalPipe[0] >= 0)
+        while (read(g_signalPipe[0], buf, sizeof buf) > 0) {}
     return 0;
 }

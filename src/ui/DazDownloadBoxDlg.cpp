@@ -5,6 +5,7 @@
 #include "app/Konfig.h"
 #include "data/Import.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <unistd.h>
 
 TDazDownloadBoxDlg* DazDownloadBoxDlg = nullptr;
 
@@ -93,8 +95,11 @@ void TDazDownloadBoxDlg::FormShow()
     ProgressBar1->setValue(0);
     LabelProzent->setText(QStringLiteral("0%"));
     stromFreigeben();
-    m_stream = std::make_unique<QFile>(tempDateiQ());
-    if (!m_stream->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // It will hold the upload access text: new, for its owner only, never through a link.
+    const int fd = CreateExclusiveFile(tempDatei().str(), 0600);
+    m_stream = std::make_unique<QFile>();
+    if (fd < 0 || !m_stream->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
         m_stream.reset();
         fehlgeschlagen();
         return;

@@ -58,6 +58,8 @@ TEST_F(DbTest, PreparedClubDatabaseHoldsEightTablesAndDefaultRowsOnce)
     EXPECT_EQ(w.Int(0, 0), 1);
     EXPECT_EQ(w.Cell(0, 1).str(), "Wettkampfleiter1");
     EXPECT_EQ(w.Cell(0, 2).str(), "");  // NULL reads as empty
+    // The default leader is in charge of both default disciplines.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Disznamen d JOIN Wettkampfleiter w ON w.Nr = d.WklNr;"), 2);
 }
 
 TEST_F(DbTest, StringColumnsHaveNumericAffinityAndValuesAreBound)
@@ -100,7 +102,7 @@ TEST_F(DbTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Disznamen;"), 1);
 }
 
-TEST_F(DbTest, RepairsRecreateOnlyMissingOrIncompleteTables)
+TEST_F(DbTest, RepairsCreateMissingTablesAndAddMissingColumnsKeepingRows)
 {
     PrepareVereinDb();
     // usable tables keep their rows and get no probe row
@@ -111,17 +113,55 @@ TEST_F(DbTest, RepairsRecreateOnlyMissingOrIncompleteTables)
     EXPECT_EQ(count("SELECT COUNT(*) FROM Mschvorgabe;"), 1);  // even a row that looks like a probe is the user's
     EXPECT_EQ(count("SELECT COUNT(*) FROM Teiler;"), 1);
 
-    // a table lacking a column, and a missing table, come back with the current columns
+    // tables of an older schema get the missing columns with their types; their rows stay
     VereinDb.Exec("DROP TABLE Mschvorgabe;");
     VereinDb.Exec("CREATE TABLE Mschvorgabe (Diszindex INTEGER, Passnr INTEGER);");
+    VereinDb.Exec("INSERT INTO Mschvorgabe (Diszindex, Passnr) VALUES (0, 4711);");
     VereinDb.Exec("DROP TABLE Teiler;");
+    VereinDb.Exec("CREATE TABLE Teiler (Tindex INTEGER, Streifennr STRING, Ergnr INTEGER, Teilerwert INTEGER);");
+    VereinDb.Exec("INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert) VALUES (3, '2', 9, 77);");
     EXPECT_EQ(CheckMschvorgabeTabelle(), 0);
     CheckTeilerTabelle();
+    EXPECT_EQ(VereinDb.Query("SELECT Diszindex, Passnr, Posindex FROM Mschvorgabe;").rows,
+              (std::vector<std::vector<AnsiString>>{{"0", "4711", ""}}));
+    EXPECT_EQ(VereinDb.Query("SELECT Tindex, Teilerwert, Gflag FROM Teiler;").rows,
+              (std::vector<std::vector<AnsiString>>{{"3", "77", ""}}));
+    const SqlTable typen = VereinDb.Query("SELECT name, type FROM pragma_table_info('Mschvorgabe') ORDER BY cid;");
+    EXPECT_EQ(typen.rows, (std::vector<std::vector<AnsiString>>{{"Diszindex", "INTEGER"}, {"Passnr", "INTEGER"},
+                                                                {"Mschname", "STRING"}, {"Sname", "STRING"},
+                                                                {"Posindex", "INTEGER"}}));
+    // a completed table is left as it is at the next start
+    EXPECT_EQ(CheckMschvorgabeTabelle(), 1);
+
+    // a missing table comes back with the current columns
+    VereinDb.Exec("DROP TABLE Teiler;");
+    CheckTeilerTabelle();
     std::vector<std::string> cols;
-    ASSERT_TRUE(VereinDb.TableColumns("Mschvorgabe", cols));
-    EXPECT_EQ(cols.size(), 5u);
     ASSERT_TRUE(VereinDb.TableColumns("Teiler", cols));
     EXPECT_EQ(cols.size(), 5u);
+}
+
+TEST_F(DbTest, PreparingADatabaseAnotherProgramHoldsShowsNoBoxAndChangesNothing)
+{
+    PrepareVereinDb();
+    VereinDb.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(Intdat.VereinDbPfad.c_str(), &other), SQLITE_OK);
+    // A writer holds the database (reads still work), then one that holds it whole.
+    for (const char* sperre : {"BEGIN IMMEDIATE;", "BEGIN EXCLUSIVE;"}) {
+        SCOPED_TRACE(sperre);
+        ASSERT_EQ(sqlite3_exec(other, sperre, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_TRUE(VereinDb.Open(Intdat.VereinDbPfad));
+        sqlite3_busy_timeout(VereinDb.Handle(), 50);
+        ScriptedMessageBoxes boxes;
+        PrepareVereinDb();
+        EXPECT_TRUE(boxes.Shown().empty());
+        sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Disznamen;"), 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Wettkampfleiter;"), 1);
+        VereinDb.Close();
+    }
+    sqlite3_close(other);
 }
 
 TEST_F(DbTest, RepairsKeepRowsWhileAnotherConnectionHoldsAWriteLock)

@@ -7,12 +7,16 @@
 #include "support/WklDateiBuilder.h"
 #include "ui/DazDownloadBoxDlg.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <arpa/inet.h>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -150,7 +154,9 @@ TEST_F(DownloadTest, WorkingDirectoryWithUmlautHoldsTheTemporaryFile)
     EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
     ASSERT_FALSE(tempDa.empty());
     EXPECT_TRUE(tempDa.front());
-    EXPECT_TRUE(fs::is_empty(ordner));
+    // The temporary file is gone; the configuration was written beside it after the import.
+    EXPECT_FALSE(fs::exists(fs::path(ordner) / "tempdat.rid"));
+    EXPECT_TRUE(fs::exists(fs::path(ordner) / "Pelkora.kfg"));
 }
 
 TEST_F(DownloadTest, FileWithoutAnnouncedLengthAndRefusedFile)
@@ -258,4 +264,70 @@ TEST_F(DownloadTest, AbbrechenDuringTheBodyAndWhileConnecting)
     EXPECT_TRUE(boxes.Shown().empty());
     for (int s : fueller) close(s);
     close(hoerer);
+}
+
+TEST_F(DownloadTest, TemporaryFileIsNewOwnerOnlyAndNeverFollowsALink)
+{
+    WriteFileBytes("opfer.txt", "nicht anfassen");
+    fs::create_symlink("opfer.txt", "tempdat.rid");
+    std::vector<mode_t> modi;
+    QObject::connect(dlg.HttpCli1, &HttpClient::DocData, &dlg, [&] {
+        struct stat st {};
+        if (lstat("tempdat.rid", &st) == 0) modi.push_back(st.st_mode);
+    });
+    ASSERT_TRUE(laufen(server->Url("gut", "Bezirk.daz")));
+    EXPECT_EQ(dlg.Ergebnis(), 0);
+    EXPECT_EQ(ReadFileBytes("opfer.txt"), "nicht anfassen");
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+    ASSERT_FALSE(modi.empty());
+    for (mode_t m : modi) {
+        EXPECT_TRUE(S_ISREG(m));
+        EXPECT_EQ(m & 07777, 0600u);
+    }
+}
+
+TEST_F(DownloadTest, RequestEndedButNotYetReportedIsSafeAtEveryMoment)
+{
+    // The moment: the worker has ended and let go of the request, its last report still waits in the
+    // main thread's queue (no event is processed until the moment has passed).
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<HttpClient>&)> moment;
+        int reports;  // RequestDone signals afterwards
+    } moments[] = {
+        {"Abbrechen", [](auto& c) { c->Abort(); }, 0},
+        {"a new request", [](auto& c) { c->Head(); }, 1},
+        {"the client destroyed", [](auto& c) { c.reset(); }, 0},
+        {"Abbrechen twice", [](auto& c) { c->Abort(); c->Abort(); }, 0},
+    };
+    auto warten = [](const std::function<bool()>& bedingung) {
+        const auto grenze = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!bedingung()) {
+            if (std::chrono::steady_clock::now() > grenze) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.name);
+        auto c = std::make_unique<HttpClient>();
+        int gemeldet = 0;
+        QObject::connect(c.get(), &HttpClient::RequestDone, [&] { ++gemeldet; });
+        c->URL = server->Url("gut", "Bezirk.daz");
+        c->Head();
+        ASSERT_TRUE(warten([] { return HttpClient::LaufendeArbeiter() == 0; }));
+        m.moment(c);
+        if (m.reports > 0) {
+            ASSERT_TRUE(warten([&] {
+                QCoreApplication::processEvents();
+                return gemeldet >= m.reports && HttpClient::LaufendeArbeiter() == 0;
+            }));
+        }
+        // Whatever is still queued is delivered now: the old request's report is dropped.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(gemeldet, m.reports);
+        if (c) {
+            EXPECT_FALSE(c->Busy());
+        }
+    }
 }

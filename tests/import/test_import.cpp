@@ -166,6 +166,35 @@ TEST_F(ImportTest, GoodFileReplacesLeaderDataAndUpdatesClubAndConfiguration)
     EXPECT_TRUE(zeile(VereinDb, mail, 3).empty());  // WklNr 0 names no leader
 }
 
+TEST_F(ImportTest, ConfigurationIsWrittenRightAfterASuccessfulImport)
+{
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    texte.kopf = "Andere Datei";
+    ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 0);
+    EXPECT_FALSE(fs::exists(konfig));
+
+    texte = WklDateiTexte{};
+    texte.gauname = "Bezirk Nord";
+    ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);
+    const std::string b = ReadFileBytes(konfig);
+    const _stammdaten k = ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+    EXPECT_EQ(b.size(), _stammdaten::Size);
+    EXPECT_EQ(k.WklDatenVorhanden, 1);
+    EXPECT_EQ(k.Gauname, "Bezirk Nord");
+    EXPECT_EQ(k.Importtag, Konfigdaten.Importtag);
+}
+
+TEST_F(ImportTest, ImageFileIsCreatedNewNeverThroughALink)
+{
+    WriteFileBytes("opfer.txt", "nicht anfassen");
+    fs::create_symlink(fs::absolute("opfer.txt"), Intdat.WklDbPfad.str() + ".neu");
+    const std::string image = BuildWklImage(StandardWklBild());
+    ASSERT_EQ(importiere(image), 1);
+    EXPECT_EQ(ReadFileBytes("opfer.txt"), "nicht anfassen");
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+    EXPECT_FALSE(fs::is_symlink(Intdat.WklDbPfad.str()));
+}
+
 TEST_F(ImportTest, BadFilesChangeNothing)
 {
     ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);

@@ -8,8 +8,14 @@
 #include <QApplication>
 #include <QProcess>
 #include <QThread>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -23,6 +29,41 @@ StartupHooks closeAtOnce()
         Form1->close();
     };
     return h;
+}
+
+QProcessEnvironment offscreen()
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// True once the process catches the signal (its handler is installed), within a generous deadline.
+bool waitForHandler(qint64 pid, int sig)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+int64_t clubCount(const char* sql)
+{
+    sqlite3* db = nullptr;
+    int64_t n = -1;
+    if (sqlite3_open_v2("Pelk32.db", &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
 }
 
 std::vector<std::string> clubTables()
@@ -110,17 +151,16 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
 {
     for (int sig : {SIGTERM, SIGINT}) {
         std::filesystem::remove("Pelkora.kfg");
+        std::filesystem::remove("Korvelhaus.db");
         QProcess p;
-        p.setProcessEnvironment([] {
-            auto env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            return env;
-        }());
+        p.setProcessEnvironment(offscreen());
         p.start(PELK_PROGRAM, {});
         ASSERT_TRUE(p.waitForStarted(10000));
-        // The club database exists once start-up has begun; give the loop a moment to run.
-        for (int i = 0; i < 100 && !std::filesystem::exists("Korvelhaus.db"); ++i) QThread::msleep(50);
-        QThread::msleep(300);
+        ASSERT_TRUE(waitForHandler(p.processId(), sig));
+        // The leader database is opened after the configuration was loaded or defaulted.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists("Korvelhaus.db") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ::kill(static_cast<pid_t>(p.processId()), sig);
         ASSERT_TRUE(p.waitForFinished(10000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -130,4 +170,131 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
         ASSERT_TRUE(std::filesystem::exists("Pelkora.kfg"));
         EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
     }
+}
+
+TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
+{
+    InstallTerminationHandler();
+    ScriptedMessageBoxes boxes;
+    StartupHooks h;
+    bool loopRan = false;
+    h.runLoop = [&] { loopRan = true; };
+    h.afterStep = [](int s) {
+        if (s == 4) ::raise(SIGTERM);
+    };
+    EXPECT_EQ(RunPelkora(*qApp, h), 0);
+    EXPECT_FALSE(loopRan);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
+    EXPECT_FALSE(VereinDb.IsOpen());
+
+    // The request was served: the next run goes through to its loop.
+    h.afterStep = {};
+    h.runLoop = [&] {
+        loopRan = true;
+        Form1->close();
+    };
+    RunPelkora(*qApp, h);
+    EXPECT_TRUE(loopRan);
+}
+
+TEST(Startup, TerminationSignalEndsAStartupHeldByALockedClubDatabase)
+{
+    // Another program holds Pelk32.db: every write waits for the lock and fails into an error box.
+    sqlite3* sperre = nullptr;
+    ASSERT_EQ(sqlite3_open("Pelk32.db", &sperre), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(sperre, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QProcess p;
+    p.setProcessEnvironment(offscreen());
+    p.start(PELK_PROGRAM, {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(waitForHandler(p.processId(), SIGTERM));
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    // One signal ends it, whichever step it reaches, without waiting out the lock or a box.
+    EXPECT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 0);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+    }
+    sqlite3_close(sperre);
+}
+
+TEST(Startup, DeletedClubDatabaseWithAKeptConfigurationGetsTablesAndDefaultRows)
+{
+    ScriptedMessageBoxes boxes;
+    RunPelkora(*qApp, closeAtOnce());
+    ASSERT_TRUE(std::filesystem::exists("Pelkora.kfg"));
+    std::filesystem::remove("Pelk32.db");
+    RunPelkora(*qApp, closeAtOnce());
+    EXPECT_EQ(clubTables().size(), 8u);
+    EXPECT_EQ(clubCount("SELECT COUNT(*) FROM Disznamen;"), 2);
+    EXPECT_EQ(clubCount("SELECT COUNT(*) FROM Wettkampfleiter;"), 1);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
+TEST(Startup, SecondCopyInTheSameFolderIsRefused)
+{
+    ScriptedMessageBoxes boxes;
+    RunPelkora(*qApp, closeAtOnce());
+    const std::string kfg = ReadFileBytes("Pelkora.kfg");
+    {
+        // The first copy holds the folder's lock (another open file, as another process would).
+        const int fd = ::open("Pelkora.lock", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        std::filesystem::remove("Pelk32.db");
+        bool loopRan = false;
+        StartupHooks h;
+        h.runLoop = [&] { loopRan = true; };
+        EXPECT_EQ(RunPelkora(*qApp, h), 0);
+        EXPECT_FALSE(loopRan);
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{Ansi("Das Programm läuft in diesem Ordner bereits.")}));
+        EXPECT_FALSE(std::filesystem::exists("Pelk32.db"));
+        EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfg);
+        ::close(fd);
+    }
+    // Once the first copy has ended, the folder is free again.
+    boxes.Clear();
+    RunPelkora(*qApp, closeAtOnce());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_TRUE(std::filesystem::exists("Pelk32.db"));
+}
+
+TEST(Startup, FilesLeftByACrashAreRemovedAtStart)
+{
+    ScriptedMessageBoxes boxes;
+    const std::vector<std::string> reste = {"Korvelhaus.db.neu", "Korvelhaus.db.neu-journal", "Korvelhaus.db.alt",
+                                            "tempdat.rid", ".Pelkora.kfg.a1B2c3"};
+    for (const auto& r : reste) WriteFileBytes(r, std::string(1000, 'x'));
+    WriteFileBytes("Korvelhaus.db.neu.txt", "des Benutzers");
+    RunPelkora(*qApp, closeAtOnce());
+    for (const auto& r : reste) EXPECT_FALSE(std::filesystem::exists(r)) << r;
+    EXPECT_TRUE(std::filesystem::exists("Korvelhaus.db.neu.txt"));
+}
+
+TEST(Startup, UnreadableConfigurationIsKeptAsAltBeforeTheDefaultsAreWritten)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"another version", std::string("Stammdaten f\xfcr Pelk32 Version0307 von Tarvik") + std::string(850, '\0')},
+        {"a foreign file", "Einkaufsliste: Brot, Milch\n"},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes boxes;
+        std::filesystem::remove("Pelkora.kfg.alt");
+        WriteFileBytes("Pelkora.kfg", c.bytes);
+        RunPelkora(*qApp, closeAtOnce());
+        ASSERT_TRUE(std::filesystem::exists("Pelkora.kfg.alt"));
+        EXPECT_EQ(ReadFileBytes("Pelkora.kfg.alt"), c.bytes);
+        EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
+    }
+    // A good configuration is loaded and stays where it is.
+    std::filesystem::remove("Pelkora.kfg.alt");
+    RunPelkora(*qApp, closeAtOnce());
+    EXPECT_FALSE(std::filesystem::exists("Pelkora.kfg.alt"));
 }

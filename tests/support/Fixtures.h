@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -37,4 +38,15 @@ public:
 
 private:
     bool m_root;
+};
+
+// Name generator for tables of cases: each case carries `name` (letters, digits and '_' only), so that
+// a failure reads "Table/Suite.Test/LeaderDataWithoutDate" instead of the case's bytes. Give the case
+// type `friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }` for the listing too.
+struct CaseName {
+    template <class P>
+    std::string operator()(const testing::TestParamInfo<P>& info) const
+    {
+        return info.param.name;
+    }
 };

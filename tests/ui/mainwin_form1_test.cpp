@@ -108,10 +108,12 @@ protected:
 // ---- window states ------------------------------------------------------------------------
 
 struct Zustand {
+    const char* name;
     bool wklZeilen;
     int vorhanden;
     const char* datenstand;
     bool entfernenAn, leiterSichtbar, statusSichtbar;
+    friend void PrintTo(const Zustand& z, std::ostream* os) { *os << z.name; }
 };
 
 class MainWinForm1States : public MainWinForm1, public testing::WithParamInterface<Zustand> {};
@@ -132,11 +134,12 @@ TEST_P(MainWinForm1States, FollowLeaderDataAndDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWinForm1States,
-                         testing::Values(Zustand{false, 0, "", false, false, false},
-                                         Zustand{true, 1, "01.10.2026", true, true, true},
-                                         Zustand{true, 1, "", true, true, false},
-                                         Zustand{true, 0, "01.10.2026", true, true, false},
-                                         Zustand{false, 1, "01.10.2026", false, false, true}));
+                         testing::Values(Zustand{"NoLeaderData", false, 0, "", false, false, false},
+                                         Zustand{"ImportedWithDate", true, 1, "01.10.2026", true, true, true},
+                                         Zustand{"ImportedWithoutDate", true, 1, "", true, true, false},
+                                         Zustand{"LeaderRowsNotMarkedImported", true, 0, "01.10.2026", true, true, false},
+                                         Zustand{"MarkedImportedWithoutLeaderRows", false, 1, "01.10.2026", false, false, true}),
+                         CaseName());
 
 TEST_F(MainWinForm1, CaptionAndMemoOnceShown)
 {
@@ -321,8 +324,9 @@ std::string Teilnehmerdatei()
 TEST_F(MainWinForm1, SuccessfulImportShowsLeaderData)
 {
     WriteFileBytes("gau.daz", Teilnehmerdatei());
+    // Leader data are there already, so the import asks before it replaces them.
     WriteFileBytes("probe.daz", ReadFileBytes("gau.daz"));
-    if (ImportWklDaten(AnsiString("probe.daz")) == 0) GTEST_SKIP() << "the import of participant files is not built in yet";
+    ASSERT_EQ(ImportWklDaten(AnsiString("probe.daz")), 1) << "set-up broken: the participant file was refused";
     dateiAntwort = QDir::current().filePath("gau.daz");
     ShowForm1();
     const QString memo = Form1->Memo1->text();
@@ -493,10 +497,12 @@ TEST_F(MainWinForm1, ResultsEntryWithLineUpShowsItsWindow)
 // ---- new line-up --------------------------------------------------------------------------------
 
 struct Alter {
+    const char* name;
     int vorhanden;
     const char* datenstand;
     int tageAlt;
     bool frage;
+    friend void PrintTo(const Alter& a, std::ostream* os) { *os << a.name; }
 };
 
 class MainWinForm1NewLineUp : public MainWinForm1, public testing::WithParamInterface<Alter> {};
@@ -540,8 +546,11 @@ TEST_P(MainWinForm1NewLineUp, AsksAboutOldLeaderDataFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MainWinForm1NewLineUp,
-                         testing::Values(Alter{1, "01.10.2026", 5, true}, Alter{1, "01.10.2026", 4, false},
-                                         Alter{0, "01.10.2026", 9, false}, Alter{1, "", 9, false}));
+                         testing::Values(Alter{"FiveDaysOldAsks", 1, "01.10.2026", 5, true},
+                                         Alter{"FourDaysOldGoesOn", 1, "01.10.2026", 4, false},
+                                         Alter{"NotImportedGoesOn", 0, "01.10.2026", 9, false},
+                                         Alter{"WithoutDateGoesOn", 1, "", 9, false}),
+                         CaseName());
 
 // ---- windows opened from the menu ---------------------------------------------------------------
 
