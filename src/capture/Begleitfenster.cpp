@@ -1,6 +1,7 @@
 #include "Begleitfenster.h"
 
 #include "app/Konfig.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDialog>
 #include <algorithm>
@@ -17,4 +18,10 @@ void RichteBegleitfensterEin(QDialog* w, const QColor& hintergrund, const _fenst
     w->setMinimumSize(minimum);
     w->move(platz.Left, platz.Top);
     w->resize(std::max(platz.Width, minimum.width()), std::max(platz.Height, minimum.height()));
+}
+
+_fensterpos BegleitfensterPlatz(const QWidget* w)
+{
+    const QRect r = PlaceToRemember(w);
+    return {r.x(), r.y(), r.width(), r.height()};
 }

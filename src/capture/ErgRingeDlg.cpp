@@ -12,6 +12,7 @@
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
 #include "platform/Wartezeit.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -626,8 +627,9 @@ void TErgRingeDlg::hideEvent(QHideEvent* e)
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
     UpdateErgsumme(Tindex, Streifennr);
-    Konfigdaten.FensterErgRinge.Left = x();
-    Konfigdaten.FensterErgRinge.Top = y();
+    const QRect platz = PlaceToRemember(this);
+    Konfigdaten.FensterErgRinge.Left = platz.x();
+    Konfigdaten.FensterErgRinge.Top = platz.y();
     SamCom1.SetConnected(false);
     RikaCom1.SetConnected(false);
     SchliesseRm3Win();

@@ -2,6 +2,7 @@
 
 #include "PelkMannschaftsaufstellungDlg.h"
 #include "app/Intdat.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -83,6 +84,9 @@ void TPelkSchuetzenAnzeigenDlg::Anzeigen()
         resize(size);
         move(pos);
     }
+    // Where it would cover the line-up dialog, it goes beside it instead.
+    const QWidget* dlg = PelkMannschaftsaufstellungDlg;
+    if (dlg && dlg->isVisible() && frameGeometry().intersects(dlg->frameGeometry())) PlaceBeside(this, dlg);
     show();
     raise();
 }

@@ -1,13 +1,23 @@
 #include "PelkApplication.h"
 
 #include "MessageBox.h"
+#include "WindowPlacement.h"
+
+#include <QWidget>
 
 #include <exception>
 
 bool PelkApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        const bool result = QApplication::notify(receiver, event);
+        // After the window's own show handler: it may have resized or placed the window.
+        if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            const Qt::WindowType t = w->windowType();
+            if (t == Qt::Window || t == Qt::Dialog || t == Qt::Tool) KeepOnScreen(w);
+        }
+        return result;
     } catch (const std::exception& e) {
         ShowExceptionBox(e.what());
     } catch (...) {

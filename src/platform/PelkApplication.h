@@ -1,6 +1,6 @@
 #pragma once
 // The application object: an exception escaping an event handler is shown in the
-// standard exception box and the message loop goes on.
+// standard exception box and the message loop goes on. Every window it shows stays on the screen.
 #include <QApplication>
 
 class PelkApplication : public QApplication {

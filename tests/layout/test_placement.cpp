@@ -1,0 +1,152 @@
+// On a 1024x768 screen every window opens inside the available area, also with places that a
+// configuration file brought from a 1280x1024 screen, and the stored places stay as they were.
+#include "app/Konfig.h"
+#include "capture/ErgNameDlg.h"
+#include "capture/ErgRingeDlg.h"
+#include "capture/ErgScheibeDlg.h"
+#include "capture/PelkRingEditDlg.h"
+#include "lineup/PelkMannschaftenDlg.h"
+#include "lineup/PelkMannschaftsaufstellungDlg.h"
+#include "lineup/PelkSchuetzenAnzeigenDlg.h"
+#include "platform/WindowPlacement.h"
+#include "reports/PelkAusgabeDlg.h"
+#include "shell/Startup.h"
+#include "support/Fixtures.h"
+#include "support/TestDatabases.h"
+#include "ui/Datenschutz.h"
+#include "ui/Form1.h"
+#include "ui/Pelk32EinstellungenDlg.h"
+#include "ui/PelkDiszBezDlg.h"
+#include "ui/PelkInfoDlg.h"
+#include "ui/PelkWklDlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+QRect Verfuegbar() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+// Places of the results window and its companions as a 1280x1024 screen left them.
+void GrosserBildschirmGespeichert()
+{
+    Konfigdaten.FensterErgRinge = {900, 560, 0, 0};
+    Konfigdaten.FensterErgScheibe = {1000, 200, 700, 700};
+    Konfigdaten.FensterErgName = {300, 950, 950, 90};
+}
+
+class FensterUmgebung {
+public:
+    FensterUmgebung()
+    {
+        GrosserBildschirmGespeichert();
+        InsertTestMannschaft(1, 0, "Heim", "Gast");
+        InsertTestErgebnis(1, {1, 1, "A", "4", 0});
+        CreateWindows();
+    }
+    ~FensterUmgebung() { DestroyWindows(); }
+
+private:
+    TestDatabases m_dbs;
+    ScriptedMessageBoxes m_boxen;
+};
+
+struct Fensterfall {
+    const char* name;
+    std::function<QWidget*()> fenster;
+};
+
+void PrintTo(const Fensterfall& f, std::ostream* os) { *os << f.name; }
+
+class Fensterplatz : public testing::TestWithParam<Fensterfall> {};
+
+// Windows without a stored place stood where the user last dragged them on the larger screen.
+TEST_P(Fensterplatz, LiegtImVerfuegbarenBereich)
+{
+    FensterUmgebung u;
+    QWidget* w = GetParam().fenster();
+    ASSERT_NE(w, nullptr);
+    if (w != ErgRingeDlg) w->move(1150, 900);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->isVisible());
+    QList<QWidget*> sichtbar{w};
+    if (w == ErgRingeDlg) sichtbar << ErgScheibeDlg << ErgNameDlg;
+    for (QWidget* f : sichtbar) {
+        ASSERT_TRUE(f->isVisible()) << f->objectName().toStdString();
+        EXPECT_TRUE(Verfuegbar().contains(f->frameGeometry()))
+            << f->objectName().toStdString() << " at " << f->frameGeometry().x() << "," << f->frameGeometry().y() << " "
+            << f->frameGeometry().width() << "x" << f->frameGeometry().height();
+    }
+    for (QWidget* f : sichtbar) f->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JedesFenster, Fensterplatz,
+    testing::Values(Fensterfall{"Hauptfenster", [] { return static_cast<QWidget*>(Form1); }},
+                    Fensterfall{"Ergebniseingabe", [] { return static_cast<QWidget*>(ErgRingeDlg); }},
+                    Fensterfall{"Ausgabe", [] { return static_cast<QWidget*>(PelkAusgabeDlg); }},
+                    Fensterfall{"Einstellungen", [] { return static_cast<QWidget*>(Pelk32EinstellungenDlg); }},
+                    Fensterfall{"Info", [] { return static_cast<QWidget*>(PelkInfoDlg); }},
+                    Fensterfall{"Mannschaftsaufstellung", [] { return static_cast<QWidget*>(PelkMannschaftsaufstellungDlg); }},
+                    Fensterfall{"Mannschaften", [] { return static_cast<QWidget*>(PelkMannschaftenDlg); }},
+                    Fensterfall{"Wettkampfleiter", [] { return static_cast<QWidget*>(PelkWklDlg); }},
+                    Fensterfall{"Bezeichnungen", [] { return static_cast<QWidget*>(PelkDiszBezDlg); }},
+                    Fensterfall{"Schuetzenauswahl", [] { return static_cast<QWidget*>(PelkSchuetzenAnzeigenDlg); }},
+                    Fensterfall{"Ringwert", [] { return static_cast<QWidget*>(PelkRingEditDlg); }},
+                    Fensterfall{"Datenschutz", [] { return static_cast<QWidget*>(Pelk32DatenschutzDlg); }}),
+    [](const testing::TestParamInfo<Fensterfall>& i) { return std::string(i.param.name); });
+
+// Pulled in for the small screen, the places of the larger screen are stored again unchanged;
+// a window the user moves or resizes stores its new place.
+TEST(Fensterplatz, GespeicherteWerteBleibenBisDerBenutzerVerschiebt)
+{
+    FensterUmgebung u;
+    ErgRingeDlg->show();
+    QApplication::processEvents();
+    ErgRingeDlg->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Konfigdaten.FensterErgRinge.Left, 900);
+    EXPECT_EQ(Konfigdaten.FensterErgRinge.Top, 560);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Left, 1000);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Width, 700);
+    EXPECT_EQ(Konfigdaten.FensterErgName.Top, 950);
+    EXPECT_EQ(Konfigdaten.FensterErgName.Width, 950);
+
+    // Shown again, still untouched: the same values; then the user drags and resizes.
+    ErgRingeDlg->show();
+    QApplication::processEvents();
+    ErgRingeDlg->move(40, 30);
+    ErgScheibeDlg->resize(300, 300);
+    ErgRingeDlg->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Konfigdaten.FensterErgRinge.Left, 40);
+    EXPECT_EQ(Konfigdaten.FensterErgRinge.Top, 30);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Width, 300);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Left, 1000);  // resized, not moved: the stored place stays
+    EXPECT_EQ(Konfigdaten.FensterErgName.Top, 950);
+}
+
+// A window that cannot shrink to the screen gets the screen's size and its content scrolls.
+TEST(Fensterplatz, ZuGrossesFensterRolltSeinenInhalt)
+{
+    QDialog d;
+    auto* unten = new QLabel("letzte Zeile", &d);
+    unten->move(20, 1150);
+    d.setFixedSize(1300, 1200);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(Verfuegbar().contains(d.frameGeometry()));
+    auto* rollen = d.findChild<QScrollArea*>();
+    ASSERT_NE(rollen, nullptr);
+    EXPECT_TRUE(unten->isVisibleTo(&d));
+    rollen->ensureWidgetVisible(unten);
+    QApplication::processEvents();
+    const QPoint imFenster = unten->mapTo(&d, QPoint(0, 0));
+    EXPECT_TRUE(d.rect().contains(QRect(imFenster, unten->size())));
+}
+}
