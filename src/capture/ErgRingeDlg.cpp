@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
+#include "platform/TextFit.h"
 #include "platform/Wartezeit.h"
 #include "platform/WindowPlacement.h"
 
@@ -132,6 +133,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     ComboBoxGegner->setGeometry(2, 4, 318, 24);
     ComboBoxGegner->setFont(fett());
     ComboBoxGegner->setMaxVisibleItems(30);
+    FitDropDown(ComboBoxGegner);
     Bevel2 = bevel(c, 2, 28, 318, 45);
     Label2 = new QLabel(c);
     Label2->setObjectName("Label2");

@@ -2,6 +2,7 @@
 
 #include "PelkMannschaftsaufstellungDlg.h"
 #include "app/Intdat.h"
+#include "platform/TextFit.h"
 #include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ TPelkSchuetzenAnzeigenDlg::TPelkSchuetzenAnzeigenDlg(QWidget* parent)
     ListView1->setColumnWidth(0, 58);
     ListView1->setColumnWidth(1, 170);
     ListView1->setColumnWidth(2, 66);
+    FitColumns(ListView1, 1);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);

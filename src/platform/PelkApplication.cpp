@@ -1,15 +1,25 @@
 #include "PelkApplication.h"
 
 #include "MessageBox.h"
+#include "TextFit.h"
 #include "WindowPlacement.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <exception>
 
+PelkApplication::PelkApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    QFont f = font("QLineEdit");
+    f.setHintingPreference(QFont::PreferFullHinting);
+    setFont(f, "QLineEdit");
+}
+
 bool PelkApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        ShowTextStart(receiver, event);
         const bool result = QApplication::notify(receiver, event);
         // After the window's own show handler: it may have resized or placed the window.
         if (event->type() == QEvent::Show && receiver->isWidgetType()) {

@@ -10,6 +10,7 @@
 #include "platform/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Label2->setText("Gegner:");
     ComboBoxGegner = new QComboBox(client);
     ComboBoxGegner->setGeometry(80, 6, 709, 21);
+    FitDropDown(ComboBoxGegner);
     connect(ComboBoxGegner, &QComboBox::activated, this, [this] { ComboBoxGegnerChange(); });
     Label1 = makeLabel(client, 6, 33, 780, 62, Qt::AlignCenter);
     Label1->setStyleSheet(kHintergrund);

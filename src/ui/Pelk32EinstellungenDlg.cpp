@@ -11,6 +11,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortList.h"
+#include "platform/TextFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -84,6 +85,7 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
     ComboBoxDisz = new QComboBox(this);
     ComboBoxDisz->setObjectName("ComboBoxDisz");
     ComboBoxDisz->setMinimumWidth(220);
+    FitDropDown(ComboBoxDisz);
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(new QLabel(U("Einstellungen für"), this));
     kopf->addWidget(ComboBoxDisz);
