@@ -2,6 +2,7 @@
 // colour circles open the colour dialog with Space or Enter.
 #include "app/Konfig.h"
 #include "platform/Dialogs.h"
+#include "Tasten.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 #include "ui/Pelk32EinstellungenDlg.h"
@@ -20,13 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void Taste(QWidget* w, int key, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, mod, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mod, text);
-    QApplication::sendEvent(w, &release);
-}
 
 // The controls Tab (or Shift+Tab) reaches from the first one until it comes back.
 QList<QWidget*> Rundgang(QWidget* start, bool vor)

@@ -6,6 +6,7 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/TextFit.h"
+#include "Tasten.h"
 #include "support/Fixtures.h"
 #include "support/LineupLeaderData.h"
 #include "support/TestDatabases.h"
@@ -26,14 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-// As the window system sends it: Tab carries its character.
-void Taste(QWidget* w, int key, Qt::KeyboardModifiers mod = Qt::NoModifier, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, mod, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mod, text);
-    QApplication::sendEvent(w, &release);
-}
 
 void Zeigen(QWidget* w)
 {
