@@ -193,6 +193,8 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     RadioSchussbildGesamt->setGeometry(5, 16, 144, 17);
     RadioSchussbildSerie = new QRadioButton("Schussbild 10er Serie", RadioGroupSchussbild);
     RadioSchussbildSerie->setGeometry(5, 36, 144, 17);
+    StackBelowTitle(GroupBox1, {CheckBoxName, CheckBoxSchSpiegel});
+    StackBelowTitle(RadioGroupSchussbild, {RadioSchussbildGesamt, RadioSchussbildSerie});
     auto* radios = new QButtonGroup(this);
     radios->addButton(RadioSchussbildGesamt, 0);
     radios->addButton(RadioSchussbildSerie, 1);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
@@ -216,6 +217,30 @@ void FitColumns(QTreeView* view, int elastic)
     auto* r = new Refitter(view, fit);
     watchModel(view->model(), r);
     fit();
+}
+
+void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls)
+{
+    const QRect innen = group->contentsRect();
+    int hoehe = 0;
+    for (const QWidget* w : controls) hoehe += w->height();
+    const int n = static_cast<int>(controls.size());
+    const int abstand = std::clamp((innen.height() - hoehe) / (n + 1), 0, 4);
+    int y = innen.top() + abstand;
+    for (QWidget* w : controls) {
+        w->move(w->x(), y);
+        y += w->height() + abstand;
+    }
+}
+
+void SqueezeToFit(QLabel* label)
+{
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::PercentageSpacing, 100);
+    const int breit = QFontMetrics(f).horizontalAdvance(label->text());
+    const int platz = label->contentsRect().width() - 2 * label->margin() - 1;
+    if (breit > platz && breit > 0) f.setLetterSpacing(QFont::PercentageSpacing, std::max(55.0, 100.0 * platz / breit));
+    if (f != label->font()) label->setFont(f);
 }
 
 void ShowTextStart(QObject* receiver, const QEvent* event)

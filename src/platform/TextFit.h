@@ -3,11 +3,13 @@
 // fields, lists and columns as wide as their content, and texts
 // too long for their place cut in the middle (both ends stay readable) with the whole text as tool tip.
 #include <QString>
+#include <initializer_list>
 
 class QAbstractItemView;
 class QComboBox;
 class QEvent;
 class QFontMetrics;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QObject;
@@ -30,6 +32,13 @@ void FitDropDown(QComboBox* box);
 // Columns as wide as heading and content need; when they do not fit the view, the column
 // `elastic` gives way and its texts are cut in the middle.
 void FitColumns(QTreeView* view, int elastic);
+
+// The controls one below the other in the group's room under its title, evenly spaced.
+void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls);
+
+// A label's text that is wider than the label closes up its letters (a row of dashes becomes a
+// line) until it fits, down to about half the spacing.
+void SqueezeToFit(QLabel* label);
 
 // Called by the application for every event: a line edit without the focus shows the start of
 // its text, not the end where filling it put the cursor.

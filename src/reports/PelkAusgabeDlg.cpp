@@ -223,9 +223,11 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
     Labelmnamegast->setText(m_view.Mschnamegast.ToQString());
     for (int side = 0; side < MatchSheet::Seiten; ++side)
         for (int col = 0; col < MatchSheet::Spalten; ++col)
-            for (int row = 0; row < MatchSheet::Zeilen; ++row)
-                m_labels[MatchSheet::Index(side, col, row)]->setText(
-                    ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
+            for (int row = 0; row < MatchSheet::Zeilen; ++row) {
+                QLabel* l = m_labels[MatchSheet::Index(side, col, row)];
+                l->setText(ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
+                SqueezeToFit(l);
+            }
     StaticText1->setText(m_view.Sortierhinweis.ToQString());
     Label1->setText(m_view.Titel.ToQString());
     RefreshGrossanzeigeWennSichtbar();

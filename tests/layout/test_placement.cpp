@@ -22,9 +22,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QScreen>
 #include <QScrollArea>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -83,6 +91,62 @@ TEST_P(Fensterplatz, LiegtImVerfuegbarenBereich)
             << f->frameGeometry().width() << "x" << f->frameGeometry().height();
     }
     for (QWidget* f : sichtbar) f->hide();
+}
+
+// Problems of one window's texts: cut, hidden under another control or under a frame's title.
+std::vector<std::string> TextFehler(QWidget* fenster)
+{
+    std::vector<std::string> fehler;
+    auto name = [](const QWidget* w) {
+        const QString t = w->property("text").toString();
+        return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName()).toStdString() +
+               " \"" + t.toStdString() + "\"";
+    };
+    auto eingabe = [](const QWidget* w) {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+               qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+               qobject_cast<const QAbstractSlider*>(w);
+    };
+    const QList<QWidget*> alle = fenster->findChildren<QWidget*>();
+    for (QWidget* w : alle) {
+        if (!w->isVisible() || w->property("text").toString().isEmpty()) continue;
+        auto* label = qobject_cast<QLabel*>(w);
+        auto* knopf = qobject_cast<QAbstractButton*>(w);
+        if ((!label && !knopf) || qobject_cast<QPushButton*>(w) || w->inherits("QToolButton")) continue;
+        if (!(label && label->wordWrap()) && w->sizeHint().width() > w->width())
+            fehler.push_back(name(w) + " cut: needs " + std::to_string(w->sizeHint().width()) + ", has " +
+                             std::to_string(w->width()));
+        const QRect r(w->mapTo(fenster, QPoint(0, 0)), w->size());
+        for (QWidget* o : alle) {
+            if (o == w || !o->isVisible() || !eingabe(o) || o->isAncestorOf(w) || w->isAncestorOf(o)) continue;
+            if (o->parentWidget() && o->parentWidget()->inherits("QAbstractScrollArea")) continue;  // scroll bars
+            const QRect ro(o->mapTo(fenster, QPoint(0, 0)), o->size());
+            if (r.intersects(ro)) fehler.push_back(name(w) + " under " + name(o));
+        }
+        if (auto* gruppe = qobject_cast<QGroupBox*>(w->parentWidget()); gruppe && !gruppe->title().isEmpty())
+            if (w->y() < gruppe->contentsRect().top()) fehler.push_back(name(w) + " under the title of " + name(gruppe));
+    }
+    return fehler;
+}
+
+TEST_P(Fensterplatz, TexteSindGanzUndFrei)
+{
+    FensterUmgebung u;
+    QWidget* w = GetParam().fenster();
+    w->show();
+    QApplication::processEvents();
+    std::vector<std::string> fehler = TextFehler(w);
+    // Every page of every tab set.
+    for (QTabWidget* tabs : w->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            for (const std::string& f : TextFehler(w)) fehler.push_back(f);
+        }
+    std::sort(fehler.begin(), fehler.end());
+    fehler.erase(std::unique(fehler.begin(), fehler.end()), fehler.end());
+    EXPECT_TRUE(fehler.empty()) << testing::PrintToString(fehler);
+    w->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(
