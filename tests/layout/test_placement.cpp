@@ -12,6 +12,7 @@
 #include "reports/PelkAusgabeDlg.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
+#include "support/LineupLeaderData.h"
 #include "support/TestDatabases.h"
 #include "ui/Datenschutz.h"
 #include "ui/Form1.h"
@@ -52,6 +53,7 @@ public:
     FensterUmgebung()
     {
         GrosserBildschirmGespeichert();
+        FillLineupLeaderData();  // the line-up dialog with classes and pairings
         InsertTestMannschaft(1, 0, "Heim", "Gast");
         InsertTestErgebnis(1, {1, 1, "A", "4", 0});
         CreateWindows();
