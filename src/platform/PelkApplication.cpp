@@ -21,11 +21,14 @@ bool PelkApplication::notify(QObject* receiver, QEvent* event)
     try {
         ShowTextStart(receiver, event);
         const bool result = QApplication::notify(receiver, event);
-        // After the window's own show handler: it may have resized or placed the window.
-        if (event->type() == QEvent::Show && receiver->isWidgetType()) {
+        // After the window's own show handler, which may have resized or placed it; and when a
+        // shown window grows (the entry window widens for more series).
+        const QEvent::Type e = event->type();
+        if ((e == QEvent::Show || e == QEvent::Resize) && receiver->isWidgetType()) {
             auto* w = static_cast<QWidget*>(receiver);
             const Qt::WindowType t = w->windowType();
-            if (t == Qt::Window || t == Qt::Dialog || t == Qt::Tool) KeepOnScreen(w);
+            if ((t == Qt::Window || t == Qt::Dialog || t == Qt::Tool) && (e == QEvent::Show || w->isVisible()))
+                KeepOnScreen(w);
         }
         return result;
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
 // On a 1024x768 screen every window opens inside the available area, also with places that a
 // configuration file brought from a 1280x1024 screen, and the stored places stay as they were.
+#include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "capture/ErgNameDlg.h"
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
+#include "data/Database.h"
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
@@ -195,6 +197,27 @@ TEST(Fensterplatz, GespeicherteWerteBleibenBisDerBenutzerVerschiebt)
     EXPECT_EQ(Konfigdaten.FensterErgScheibe.Width, 300);
     EXPECT_EQ(Konfigdaten.FensterErgScheibe.Left, 1000);  // resized, not moved: the stored place stays
     EXPECT_EQ(Konfigdaten.FensterErgName.Top, 950);
+}
+
+// Widened for a discipline with more series while it stands at the screen's edge, the entry
+// window stays inside.
+TEST(Fensterplatz, BreiteresEingabefensterBleibtImBildschirm)
+{
+    FensterUmgebung u;
+    VereinDb.Exec("UPDATE Disznamen SET AnzSerien = 6 WHERE Nr = 1;");
+    InsertTestMannschaft(2, 1, "Heim 2", "Gast 2");
+    InsertTestErgebnis(2, {1, 1, "B", "7", 0});
+    Intdat.AktMannschaftIndex = 1;  // the older match, four series
+    ErgRingeDlg->show();
+    QApplication::processEvents();
+    const int schmal = ErgRingeDlg->width();
+    ErgRingeDlg->ComboBoxGegnerChange(0);  // the newest, six series
+    QApplication::processEvents();
+    ASSERT_GT(ErgRingeDlg->width(), schmal);
+    EXPECT_TRUE(Verfuegbar().contains(ErgRingeDlg->frameGeometry()));
+    ErgRingeDlg->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Konfigdaten.FensterErgRinge.Left, 900);  // pulled in by the program, not moved by the user
 }
 
 // A window that cannot shrink to the screen gets the screen's size and its content scrolls.
