@@ -220,6 +220,26 @@ TEST(Fensterplatz, BreiteresEingabefensterBleibtImBildschirm)
     EXPECT_EQ(Konfigdaten.FensterErgRinge.Left, 900);  // pulled in by the program, not moved by the user
 }
 
+// Too narrow a screen for both side by side: the picker covers as little of the line-up dialog as it can.
+TEST(Fensterplatz, SchuetzenauswahlNebenDerAufstellung)
+{
+    FensterUmgebung u;
+    PelkMannschaftsaufstellungDlg->show();
+    QApplication::processEvents();
+    PelkSchuetzenAnzeigenDlg->Anzeigen();
+    QApplication::processEvents();
+    const QRect dlg = PelkMannschaftsaufstellungDlg->frameGeometry();
+    const QRect picker = PelkSchuetzenAnzeigenDlg->frameGeometry();
+    const QRect frei = Verfuegbar();
+    EXPECT_TRUE(frei.contains(picker));
+    const int platz = std::max(dlg.left() - frei.left(), frei.right() - dlg.right());
+    ASSERT_LT(platz, picker.width());  // the case of a small screen
+    // A few pixels of slack: the window frame is only estimated before the picker is first shown.
+    EXPECT_LE(picker.intersected(dlg).width(), picker.width() - platz + 8);
+    PelkSchuetzenAnzeigenDlg->hide();
+    PelkMannschaftsaufstellungDlg->hide();
+}
+
 // A window that cannot shrink to the screen gets the screen's size and its content scrolls.
 TEST(Fensterplatz, ZuGrossesFensterRolltSeinenInhalt)
 {
