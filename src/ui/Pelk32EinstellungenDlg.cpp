@@ -284,6 +284,7 @@ QWidget* TPelk32EinstellungenDlg::buildDisziplin()
     seite = new QWidget;
     gruppe = new QGroupBox("Vorgaben ", seite);
     ComboBoxScheibentyp = new QComboBox(gruppe);
+    FitDropDown(ComboBoxScheibentyp);
     EditSchproscheibe = numberEdit(1);
     EditTeilergrenze = numberEdit(3);
     CheckBoxZehntel = new QCheckBox("Zehntelringe", gruppe);

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QScreen>
 #include <QScrollArea>
@@ -56,6 +57,8 @@ public:
     {
         GrosserBildschirmGespeichert();
         FillLineupLeaderData();  // the line-up dialog with classes and pairings
+        VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ? WHERE Nr = 1;",
+                      {SqlText(Ansi("Zimmerstutzen männlich 50 m Auflage Senioren"))});
         InsertTestMannschaft(1, 0, "Heim", "Gast");
         InsertTestErgebnis(1, {1, 1, "A", "4", 0});
         CreateWindows();
@@ -112,6 +115,9 @@ std::vector<std::string> TextFehler(QWidget* fenster)
                qobject_cast<const QAbstractSlider*>(w);
     };
     const QList<QWidget*> alle = fenster->findChildren<QWidget*>();
+    // Lists cut what their width cannot hold rather than scroll sideways.
+    for (QAbstractItemView* v : fenster->findChildren<QAbstractItemView*>())
+        if (v->isVisible() && v->horizontalScrollBar()->isVisible()) fehler.push_back(name(v) + " scrolls sideways");
     for (QWidget* w : alle) {
         if (!w->isVisible() || w->property("text").toString().isEmpty()) continue;
         auto* label = qobject_cast<QLabel*>(w);
