@@ -54,8 +54,13 @@ void makeScrollable(QWidget* w)
         if (menu) alt->setMenuBar(nullptr);
         inhalt->setLayout(alt);
     } else {
-        for (QObject* o : w->children()) {
-            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow()) c->setParent(inhalt), c->show();
+        const QObjectList kinder = w->children();
+        for (QObject* o : kinder) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (!c || c->isWindow()) continue;
+            const bool verborgen = c->isHidden();
+            c->setParent(inhalt);
+            c->setVisible(!verborgen);
         }
     }
     inhalt->setMinimumSize(menu ? groesse - QSize(0, menu->sizeHint().height()) : groesse);

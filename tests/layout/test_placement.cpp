@@ -252,6 +252,8 @@ TEST(Fensterplatz, ZuGrossesFensterRolltSeinenInhalt)
     QDialog d;
     auto* unten = new QLabel("letzte Zeile", &d);
     unten->move(20, 1150);
+    auto* verborgen = new QLabel("bleibt verborgen", &d);
+    verborgen->hide();
     d.setFixedSize(1300, 1200);
     d.show();
     QApplication::processEvents();
@@ -259,6 +261,7 @@ TEST(Fensterplatz, ZuGrossesFensterRolltSeinenInhalt)
     auto* rollen = d.findChild<QScrollArea*>();
     ASSERT_NE(rollen, nullptr);
     EXPECT_TRUE(unten->isVisibleTo(&d));
+    EXPECT_FALSE(verborgen->isVisibleTo(&d));
     rollen->ensureWidgetVisible(unten);
     QApplication::processEvents();
     const QPoint imFenster = unten->mapTo(&d, QPoint(0, 0));
