@@ -21,10 +21,13 @@
 #include <algorithm>
 
 namespace {
-// Width the style leaves for an item's text.
-int itemTextWidth(const QStyleOptionViewItem& o)
+// Width the style leaves for an item's text, within what the view shows (a list's item is as
+// wide as its text).
+int itemTextWidth(QStyleOptionViewItem o)
 {
     const QWidget* w = o.widget;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+        o.rect.setRight(std::min(o.rect.right(), view->viewport()->rect().right()));
     const QStyle* st = w ? w->style() : QApplication::style();
     const int rand = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
     return st->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - 2 * rand;

@@ -23,7 +23,10 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +165,30 @@ TEST(Texte, SchuetzenauswahlZeigtDasGanzeGeburtsdatum)
     for (int c = 0; c < 3; ++c) summe += l->columnWidth(c);
     EXPECT_LE(summe, l->viewport()->width());  // no sideways scrolling
     picker.hide();
+}
+
+// A pairing too long for the list is cut in the middle of each team and shown whole as tool tip.
+TEST(Texte, LangePaarungZeigtSichGanzAlsTooltip)
+{
+    TestDatabases dbs;
+    FillLineupLeaderData();
+    WklDb.Exec("UPDATE Vereine_gau SET Name = ? WHERE Nummer = ?;",
+               {SqlText(Ansi("Feuerschützengesellschaft Weißenbach-Oberndorf")), SqlInt(lineupdata::kMoor)});
+    TPelkMannschaftsaufstellungDlg dlg;
+    Zeigen(&dlg);
+    QListWidget* liste = dlg.ListBoxPaarungen;
+    ASSERT_TRUE(liste->isVisible());
+    QListWidgetItem* lang = nullptr;
+    for (int i = 0; i < liste->count() && !lang; ++i)
+        if (liste->fontMetrics().horizontalAdvance(liste->item(i)->text()) > liste->viewport()->width()) lang = liste->item(i);
+    ASSERT_NE(lang, nullptr);
+    EXPECT_FALSE(liste->horizontalScrollBar()->isVisible());
+    const QPoint p = liste->visualItemRect(lang).center();
+    QHelpEvent hilfe(QEvent::ToolTip, p, liste->viewport()->mapToGlobal(p));
+    QApplication::sendEvent(liste->viewport(), &hilfe);
+    EXPECT_EQ(QToolTip::text(), lang->text());
+    QToolTip::hideText();
+    dlg.hide();
 }
 
 // The discipline choice drops down as wide as its longest name.
