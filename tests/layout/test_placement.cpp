@@ -59,7 +59,8 @@ public:
         FillLineupLeaderData();  // the line-up dialog with classes and pairings
         VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ? WHERE Nr = 1;",
                       {SqlText(Ansi("Zimmerstutzen männlich 50 m Auflage Senioren"))});
-        InsertTestMannschaft(1, 0, "Heim", "Gast");
+        InsertTestMannschaft(1, 0, Ansi("Feuerschützengesellschaft Weißenbach e.V. I"),
+                             Ansi("Feuerschützengesellschaft Weißenbach e.V. II"));
         InsertTestErgebnis(1, {1, 1, "A", "4", 0});
         CreateWindows();
     }
