@@ -223,7 +223,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     Streifennr = AnsiString();
     CreateRingEdits();
     setFixedSize(330, menuHoehe + kClientHoehe);
-    move(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top);
+    PlaceAsStored(this, QRect(QPoint(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top), size()));
 
     // Ending the program with the window open closes it first, so that its choices and place are kept.
     if (qApp)

@@ -110,6 +110,14 @@ QRect PlaceToRemember(const QWidget* w)
     return now;
 }
 
+void PlaceAsStored(QWidget* w, const QRect& stored)
+{
+    w->move(stored.topLeft());
+    w->resize(stored.size());
+    w->setProperty(kAsked, stored);
+    w->setProperty(kSet, QRect(w->pos(), w->size()));
+}
+
 void KeepOnScreen(QWidget* w)
 {
     if (!w || !w->isWindow()) return;

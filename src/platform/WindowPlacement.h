@@ -13,6 +13,10 @@ void CenterOver(QWidget* w, const QWidget* over);
 // gets the area's size (its content scrolls where the window cannot shrink). The application
 // calls this for every window it shows.
 void KeepOnScreen(QWidget* w);
+// Places the window as stored ({x, y} of the frame, client size); PlaceToRemember gives these
+// values back as long as the user neither moves nor resizes the window, also where the window's
+// size limits or the screen's edge changed them.
+void PlaceAsStored(QWidget* w, const QRect& stored);
 // The window's place as it should be remembered: {x, y} of the frame and the client size.
 // While the window stands where KeepOnScreen pulled it, this is the place asked for before,
 // so stored values change only when the user moves or resizes the window.

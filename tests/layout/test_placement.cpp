@@ -47,7 +47,7 @@ QRect Verfuegbar() { return QGuiApplication::primaryScreen()->availableGeometry(
 void GrosserBildschirmGespeichert()
 {
     Konfigdaten.FensterErgRinge = {900, 560, 0, 0};
-    Konfigdaten.FensterErgScheibe = {1000, 200, 700, 700};
+    Konfigdaten.FensterErgScheibe = {1000, 100, 900, 900};  // beyond the picture's largest size here
     Konfigdaten.FensterErgName = {300, 950, 950, 90};
 }
 
@@ -188,7 +188,8 @@ TEST(Fensterplatz, GespeicherteWerteBleibenBisDerBenutzerVerschiebt)
     EXPECT_EQ(Konfigdaten.FensterErgRinge.Left, 900);
     EXPECT_EQ(Konfigdaten.FensterErgRinge.Top, 560);
     EXPECT_EQ(Konfigdaten.FensterErgScheibe.Left, 1000);
-    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Width, 700);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Width, 900);
+    EXPECT_EQ(Konfigdaten.FensterErgScheibe.Height, 900);
     EXPECT_EQ(Konfigdaten.FensterErgName.Top, 950);
     EXPECT_EQ(Konfigdaten.FensterErgName.Width, 950);
 
