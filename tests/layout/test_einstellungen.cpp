@@ -59,7 +59,8 @@ TEST_F(EinstellungenTastatur, TabFolgtDemAufbauJederSeite)
         std::vector<QWidget*> erwartet;
     };
     const Seiten faelle[] = {
-        {0, 0, {dlg.ComboBoxDisz, tabOben, dlg.ComboBoxMaschTyp, dlg.ComboBoxComNr, tabUnten, dlg.EditMschstaerke,
+        {0, 0, {dlg.ComboBoxDisz, tabOben, dlg.ComboBoxMaschTyp, dlg.ComboBoxComNr, dlg.ButtonMaschinentest,
+                dlg.ButtonMaschineSuchen, tabUnten, dlg.EditMschstaerke,
                 dlg.ComboBoxMschsort, dlg.EditAnzSerien, dlg.ButtonOK, dlg.ButtonAbbrechen, dlg.ButtonHilfe}},
         {1, 1, {dlg.ComboBoxDisz, tabOben, dlg.ShapeUebrige, dlg.Shape10, dlg.Shape9, dlg.Shape8, dlg.Shape7, dlg.Shape6,
                 dlg.Shape5, dlg.ShapeKleiner5, tabUnten, dlg.ComboBoxScheibentyp, dlg.EditSchproscheibe,
