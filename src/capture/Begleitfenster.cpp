@@ -1,9 +1,9 @@
 #include "Begleitfenster.h"
 
 #include "app/Konfig.h"
+#include "platform/WindowPlacement.h"
 
 #include <QDialog>
-#include <algorithm>
 
 void RichteBegleitfensterEin(QDialog* w, const QColor& hintergrund, const _fensterpos& platz, QSize minimum)
 {
@@ -15,6 +15,11 @@ void RichteBegleitfensterEin(QDialog* w, const QColor& hintergrund, const _fenst
     w->setPalette(pal);
     w->setAutoFillBackground(true);
     w->setMinimumSize(minimum);
-    w->move(platz.Left, platz.Top);
-    w->resize(std::max(platz.Width, minimum.width()), std::max(platz.Height, minimum.height()));
+    PlaceAsStored(w, QRect(platz.Left, platz.Top, platz.Width, platz.Height));
+}
+
+_fensterpos BegleitfensterPlatz(const QWidget* w)
+{
+    const QRect r = PlaceToRemember(w);
+    return {r.x(), r.y(), r.width(), r.height()};
 }

@@ -5,6 +5,9 @@
 #include <QSize>
 
 class QDialog;
+class QWidget;
 struct _fensterpos;
 
 void RichteBegleitfensterEin(QDialog* w, const QColor& hintergrund, const _fensterpos& platz, QSize minimum);
+// The place to store when the window hides: unchanged while it stands where the screen's edge put it.
+_fensterpos BegleitfensterPlatz(const QWidget* w);

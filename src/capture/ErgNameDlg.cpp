@@ -45,7 +45,7 @@ void TErgNameDlg::hideEvent(QHideEvent* e)
 {
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
-    Konfigdaten.FensterErgName = {x(), y(), width(), height()};
+    Konfigdaten.FensterErgName = BegleitfensterPlatz(this);
     if (ErgRingeDlg) ErgRingeDlg->NamensfensterVerborgen();
 }
 

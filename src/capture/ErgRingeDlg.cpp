@@ -11,7 +11,9 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
+#include "platform/TextFit.h"
 #include "platform/Wartezeit.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -131,6 +133,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     ComboBoxGegner->setGeometry(2, 4, 318, 24);
     ComboBoxGegner->setFont(fett());
     ComboBoxGegner->setMaxVisibleItems(30);
+    FitDropDown(ComboBoxGegner);
     Bevel2 = bevel(c, 2, 28, 318, 45);
     Label2 = new QLabel(c);
     Label2->setObjectName("Label2");
@@ -190,6 +193,8 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     RadioSchussbildGesamt->setGeometry(5, 16, 144, 17);
     RadioSchussbildSerie = new QRadioButton("Schussbild 10er Serie", RadioGroupSchussbild);
     RadioSchussbildSerie->setGeometry(5, 36, 144, 17);
+    StackBelowTitle(GroupBox1, {CheckBoxName, CheckBoxSchSpiegel});
+    StackBelowTitle(RadioGroupSchussbild, {RadioSchussbildGesamt, RadioSchussbildSerie});
     auto* radios = new QButtonGroup(this);
     radios->addButton(RadioSchussbildGesamt, 0);
     radios->addButton(RadioSchussbildSerie, 1);
@@ -218,7 +223,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     Streifennr = AnsiString();
     CreateRingEdits();
     setFixedSize(330, menuHoehe + kClientHoehe);
-    move(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top);
+    PlaceAsStored(this, QRect(QPoint(Konfigdaten.FensterErgRinge.Left, Konfigdaten.FensterErgRinge.Top), size()));
 
     // Ending the program with the window open closes it first, so that its choices and place are kept.
     if (qApp)
@@ -626,8 +631,9 @@ void TErgRingeDlg::hideEvent(QHideEvent* e)
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
     UpdateErgsumme(Tindex, Streifennr);
-    Konfigdaten.FensterErgRinge.Left = x();
-    Konfigdaten.FensterErgRinge.Top = y();
+    const QRect platz = PlaceToRemember(this);
+    Konfigdaten.FensterErgRinge.Left = platz.x();
+    Konfigdaten.FensterErgRinge.Top = platz.y();
     SamCom1.SetConnected(false);
     RikaCom1.SetConnected(false);
     SchliesseRm3Win();

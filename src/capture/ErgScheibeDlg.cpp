@@ -190,7 +190,7 @@ void TErgScheibeDlg::hideEvent(QHideEvent* e)
 {
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
-    Konfigdaten.FensterErgScheibe = {x(), y(), width(), height()};
+    Konfigdaten.FensterErgScheibe = BegleitfensterPlatz(this);
     if (ErgRingeDlg) ErgRingeDlg->ScheibenfensterVerborgen();
 }
 

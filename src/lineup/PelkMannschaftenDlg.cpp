@@ -4,6 +4,7 @@
 #include "app/Intdat.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/TextFit.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -53,6 +54,7 @@ TPelkMannschaftenDlg::TPelkMannschaftenDlg(QWidget* parent)
     ListView1->header()->setSectionsClickable(false);
     ListView1->header()->setStretchLastSection(true);
     ListView1->setColumnWidth(1, 120);
+    FitColumns(ListView1, 3);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);

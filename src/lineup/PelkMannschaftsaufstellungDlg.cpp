@@ -9,6 +9,7 @@
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
+#include "platform/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -135,26 +136,32 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     ComboBoxDisz = new QComboBox(c);
     ComboBoxDisz->setObjectName("ComboBoxDisz");
     ComboBoxDisz->setGeometry(4, 5, 141, 21);
-    MakeLabel(c, "Klasse:", 176, 8);
+    QLabel* labelKlasse = MakeLabel(c, "Klasse:", 176, 8);
     ComboBoxKlasse = new QComboBox(c);
     ComboBoxKlasse->setObjectName("ComboBoxKlasse");
     ComboBoxKlasse->setGeometry(216, 5, 115, 21);
     ComboBoxKlasse->setMaxVisibleItems(15);
-    MakeLabel(c, "Durchgang Nr.:", 200, 32);
+    QLabel* labelDurchgang = MakeLabel(c, "Durchgang Nr.:", 200, 32);
     ComboBoxWettkampfnr = new QComboBox(c);
     ComboBoxWettkampfnr->setObjectName("ComboBoxWettkampfnr");
     ComboBoxWettkampfnr->setGeometry(283, 29, 47, 21);
     ComboBoxWettkampfnr->setMaxVisibleItems(20);
     for (QComboBox* cb : {ComboBoxKlasse, ComboBoxWettkampfnr}) cb->setInsertPolicy(QComboBox::NoInsert);
-    MakeLabel(c, "Datum:", 66, 56);
+    QLabel* labelDatum = MakeLabel(c, "Datum:", 66, 56);
     EditWettkampfdatum = new QLineEdit(c);
     EditWettkampfdatum->setObjectName("EditWettkampfdatum");
     EditWettkampfdatum->setGeometry(104, 53, 225, 21);
+    LabelBefore(labelKlasse, ComboBoxKlasse);
+    LabelBefore(labelDurchgang, ComboBoxWettkampfnr);
+    LabelBefore(labelDatum, EditWettkampfdatum);
+    FitDropDown(ComboBoxDisz);
+    FitDropDown(ComboBoxKlasse);
 
     ListBoxPaarungen = new QListWidget(c);
     ListBoxPaarungen->setObjectName("ListBoxPaarungen");
     ListBoxPaarungen->setGeometry(340, 5, 330, 68);
     ListBoxPaarungen->setSelectionMode(QAbstractItemView::SingleSelection);
+    CutItemsInMiddle(ListBoxPaarungen);
 
     GroupBoxMsch = new QGroupBox("die Mannschaften bestehen aus", c);
     GroupBoxMsch->setGeometry(366, 84, 304, 42);
@@ -166,8 +173,23 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
     EditMschstaerke->setObjectName("EditMschstaerke");
     EditMschstaerke->setGeometry(206, 14, 24, 21);
     EditMschstaerke->setMaxLength(2);
-    MakeLabel(GroupBoxMsch, "Schützen", 234, 18);
+    QLabel* labelSchuetzen = MakeLabel(GroupBoxMsch, "Schützen", 234, 18);
     RadioButton2->setChecked(true);
+    {
+        // One line of text below the frame's title, right-aligned with the pairing list.
+        const int y = GroupBoxMsch->contentsRect().top() + 2;
+        int x = 8;
+        for (QWidget* w : std::initializer_list<QWidget*>{RadioButton2, RadioButton1}) {
+            w->setGeometry(x, y + 2, w->sizeHint().width(), 17);
+            x += w->width() + 8;
+        }
+        EditMschstaerke->move(x, y);
+        LabelBefore(labelSchuetzen, EditMschstaerke);
+        labelSchuetzen->move(EditMschstaerke->geometry().right() + 4, labelSchuetzen->y());
+        const int breite = std::max(labelSchuetzen->geometry().right() + 8,
+                                    GroupBoxMsch->fontMetrics().horizontalAdvance(GroupBoxMsch->title()) + 24);
+        GroupBoxMsch->setGeometry(670 - breite, 84, breite, y + EditMschstaerke->height() + 6);
+    }
 
     MakeLabel(c, "Heim", 8, 139, true);
     EditHeimmannschaft = new QLineEdit(c);
@@ -192,7 +214,6 @@ TPelkMannschaftsaufstellungDlg::TPelkMannschaftsaufstellungDlg(QWidget* parent)
         SetInfoBk(w);
 
     CreateAufstellungEdits();
-
 
     connect(ComboBoxDisz, &QComboBox::activated, this, [this] { ComboBoxDiszChange(); });
     connect(ComboBoxKlasse, &QComboBox::activated, this, [this] {

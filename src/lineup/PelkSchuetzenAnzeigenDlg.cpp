@@ -2,6 +2,8 @@
 
 #include "PelkMannschaftsaufstellungDlg.h"
 #include "app/Intdat.h"
+#include "platform/TextFit.h"
+#include "platform/WindowPlacement.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -33,6 +35,7 @@ TPelkSchuetzenAnzeigenDlg::TPelkSchuetzenAnzeigenDlg(QWidget* parent)
     ListView1->setColumnWidth(0, 58);
     ListView1->setColumnWidth(1, 170);
     ListView1->setColumnWidth(2, 66);
+    FitColumns(ListView1, 1);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,6 +86,9 @@ void TPelkSchuetzenAnzeigenDlg::Anzeigen()
         resize(size);
         move(pos);
     }
+    // Where it would cover the line-up dialog, it goes beside it instead.
+    const QWidget* dlg = PelkMannschaftsaufstellungDlg;
+    if (dlg && dlg->isVisible() && frameGeometry().intersects(dlg->frameGeometry())) PlaceBeside(this, dlg);
     show();
     raise();
 }

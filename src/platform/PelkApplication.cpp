@@ -1,13 +1,36 @@
 #include "PelkApplication.h"
 
 #include "MessageBox.h"
+#include "TextFit.h"
+#include "WindowPlacement.h"
+
+#include <QFont>
+#include <QWidget>
 
 #include <exception>
+
+PelkApplication::PelkApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    QFont f = font("QLineEdit");
+    f.setHintingPreference(QFont::PreferFullHinting);
+    setFont(f, "QLineEdit");
+}
 
 bool PelkApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
-        return QApplication::notify(receiver, event);
+        ShowTextStart(receiver, event);
+        const bool result = QApplication::notify(receiver, event);
+        // After the window's own show handler, which may have resized or placed it; and when a
+        // shown window grows (the entry window widens for more series).
+        const QEvent::Type e = event->type();
+        if ((e == QEvent::Show || e == QEvent::Resize) && receiver->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            const Qt::WindowType t = w->windowType();
+            if ((t == Qt::Window || t == Qt::Dialog || t == Qt::Tool) && (e == QEvent::Show || w->isVisible()))
+                KeepOnScreen(w);
+        }
+        return result;
     } catch (const std::exception& e) {
         ShowExceptionBox(e.what());
     } catch (...) {

@@ -10,6 +10,7 @@
 #include "platform/Help.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
+#include "platform/TextFit.h"
 #include "platform/WindowPlacement.h"
 
 #include <QAction>
@@ -86,6 +87,8 @@ TPelk32MannschaftsleiterDlg::TPelk32MannschaftsleiterDlg(QWidget* parent)
     ComboBoxVereineMschfuehrer->setObjectName("ComboBoxVereineMschfuehrer");
     ComboBoxVereineMschfuehrer->setGeometry(5, 38, 265, 21);
     ComboBoxVereineMschfuehrer->setMaxVisibleItems(26);
+    FitDropDown(ComboBoxDisz);
+    FitDropDown(ComboBoxVereineMschfuehrer);
 
     ListViewMschFuehrer = new QTableWidget(0, 11, this);
     ListViewMschFuehrer->setObjectName("ListViewMschFuehrer");

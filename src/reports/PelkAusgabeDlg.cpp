@@ -10,6 +10,7 @@
 #include "platform/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/TextFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -79,6 +80,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Label2->setText("Gegner:");
     ComboBoxGegner = new QComboBox(client);
     ComboBoxGegner->setGeometry(80, 6, 709, 21);
+    FitDropDown(ComboBoxGegner);
     connect(ComboBoxGegner, &QComboBox::activated, this, [this] { ComboBoxGegnerChange(); });
     Label1 = makeLabel(client, 6, 33, 780, 62, Qt::AlignCenter);
     Label1->setStyleSheet(kHintergrund);
@@ -221,9 +223,11 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
     Labelmnamegast->setText(m_view.Mschnamegast.ToQString());
     for (int side = 0; side < MatchSheet::Seiten; ++side)
         for (int col = 0; col < MatchSheet::Spalten; ++col)
-            for (int row = 0; row < MatchSheet::Zeilen; ++row)
-                m_labels[MatchSheet::Index(side, col, row)]->setText(
-                    ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
+            for (int row = 0; row < MatchSheet::Zeilen; ++row) {
+                QLabel* l = m_labels[MatchSheet::Index(side, col, row)];
+                l->setText(ErgebnisLabels.Text(MatchSheet::Side(side), MatchSheet::Column(col), row).ToQString());
+                SqueezeToFit(l);
+            }
     StaticText1->setText(m_view.Sortierhinweis.ToQString());
     Label1->setText(m_view.Titel.ToQString());
     RefreshGrossanzeigeWennSichtbar();

@@ -170,7 +170,6 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         CheckTeilerTabelle();
         step(6);
         app.setApplicationName("Pelkora-Ligaprogramm");
-        app.setApplicationDisplayName("Pelkora-Ligaprogramm");
         app.setProperty("helpFile", QFile::decodeName(QByteArray::fromStdString(ArbeitsPfad("PELKORA.CHM").str())));
         step(7);
         CreateWindows();

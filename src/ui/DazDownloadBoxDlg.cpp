@@ -6,6 +6,7 @@
 #include "data/Import.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "platform/WindowPlacement.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ int TDazDownloadBoxDlg::ShowDownload()
 void TDazDownloadBoxDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (Form1 && Form1->isVisible()) move(Form1->geometry().center() - rect().center());
+    CenterOver(this, Form1);
     // The work starts once the window is up, so that it paints and "Abbrechen" reacts meanwhile.
     m_ergebnis = 2;
     m_offen = true;

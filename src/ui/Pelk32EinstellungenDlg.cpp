@@ -11,6 +11,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/SerialPort.h"
 #include "platform/SerialPortList.h"
+#include "platform/TextFit.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -54,6 +55,7 @@ ColorCircle::ColorCircle(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(26, 26);
+    setFocusPolicy(Qt::StrongFocus);  // reached by Tab, opened by Space or Enter
 }
 
 void ColorCircle::SetColor(int32_t winColor)
@@ -68,7 +70,23 @@ void ColorCircle::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::black);
     p.setBrush(FromWinColor(m_color));
-    p.drawEllipse(rect().adjusted(1, 1, -2, -2));
+    p.drawEllipse(rect().adjusted(3, 3, -4, -4));
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ColorCircle::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Space: case Qt::Key_Return: case Qt::Key_Enter:
+        emit released();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 void ColorCircle::mouseReleaseEvent(QMouseEvent* e)
@@ -84,6 +102,7 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
     ComboBoxDisz = new QComboBox(this);
     ComboBoxDisz->setObjectName("ComboBoxDisz");
     ComboBoxDisz->setMinimumWidth(220);
+    FitDropDown(ComboBoxDisz);
     auto* kopf = new QHBoxLayout;
     kopf->addWidget(new QLabel(U("Einstellungen für"), this));
     kopf->addWidget(ComboBoxDisz);
@@ -122,11 +141,31 @@ TPelk32EinstellungenDlg::TPelk32EinstellungenDlg(QWidget* parent) : QDialog(pare
     e.SetZwischensummenschusszahl("0");
     e.SetScheibentext("Text");
 
+    SetzeTabFolge();
+
     // The dialog's keys act before its controls (F4 would otherwise open a list).
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
     // Enter in an edit must not close the dialog.
     for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+}
+
+void TPelk32EinstellungenDlg::SetzeTabFolge()
+{
+    // As the controls stand: top to bottom, in two-column groups the left column first;
+    // the buttons last. Tab skips the controls of the tabs not shown.
+    QWidget* const folge[] = {ComboBoxDisz, PageControlAllgemein,
+                              ComboBoxMaschTyp, ComboBoxComNr, ButtonMaschinentest, ButtonMaschineSuchen,
+                              ShapeUebrige, Shape10, Shape9, Shape8, Shape7, Shape6, Shape5, ShapeKleiner5,
+                              EditURLGaudaten, CheckBoxTEilerwertung,
+                              PageControlDisz, EditMschstaerke, ComboBoxMschsort, EditAnzSerien,
+                              ComboBoxScheibentyp, EditSchproscheibe, EditTeilergrenze, CheckBoxZehntel, CheckBoxShowName,
+                              CheckBoxShowScheibe, RadioSchussbildGesamt, RadioSchussbildSerie,
+                              EditDrucker, ButtonDrucker, EditAnzKpMeldung, EditAnzKpmGrafik, TrackBarGrauwert,
+                              EditMailEmpfaenger, RadioMailHtml, RadioMailText,
+                              ButtonOK, ButtonAbbrechen, ButtonHilfe};
+    for (std::size_t i = 1; i < std::size(folge); ++i)
+        setTabOrder(folge[i - 1], folge[i]);
 }
 
 QLineEdit* TPelk32EinstellungenDlg::numberEdit(int maxTyped)
@@ -245,6 +284,7 @@ QWidget* TPelk32EinstellungenDlg::buildDisziplin()
     seite = new QWidget;
     gruppe = new QGroupBox("Vorgaben ", seite);
     ComboBoxScheibentyp = new QComboBox(gruppe);
+    FitDropDown(ComboBoxScheibentyp);
     EditSchproscheibe = numberEdit(1);
     EditTeilergrenze = numberEdit(3);
     CheckBoxZehntel = new QCheckBox("Zehntelringe", gruppe);

@@ -35,6 +35,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     int32_t m_color = 0;
@@ -130,6 +131,7 @@ private:
     QWidget* buildAllgemein();
     QWidget* buildDisziplin();
     QLineEdit* numberEdit(int maxTyped);
+    void SetzeTabFolge();
 
     int m_aktDisz = 0;
     int64_t m_scheibentypGespeichert = 0;  // Scheibentypindex of the row shown

@@ -22,10 +22,21 @@
 TPelkDiszBezDlg* PelkDiszBezDlg = nullptr;
 
 namespace {
-// The list, with a way to take over a name that is still being edited in place.
+// The list, with a way to take over a name that is still being edited in place. Tab and
+// Shift+Tab leave it for the next control, also from a name being edited.
 class DiszTabelle : public QTableWidget {
 public:
-    using QTableWidget::QTableWidget;
+    DiszTabelle(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) { setTabKeyNavigation(false); }
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        const bool weiter = hint == QAbstractItemDelegate::EditNextItem;
+        if (!weiter && hint != QAbstractItemDelegate::EditPreviousItem) {
+            QTableWidget::closeEditor(editor, hint);
+            return;
+        }
+        QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        focusNextPrevChild(weiter);
+    }
     void commitOpenEditor()
     {
         if (state() != EditingState) return;

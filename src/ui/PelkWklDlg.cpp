@@ -4,6 +4,7 @@
 #include "Stammdialog.h"
 #include "data/Database.h"
 #include "platform/AnsiString.h"
+#include "platform/TextFit.h"
 #include "platform/WindowPlacement.h"
 
 #include <QFocusEvent>
@@ -35,6 +36,7 @@ TPelkWklDlg::TPelkWklDlg(QWidget* parent) : QDialog(parent)
     ListBoxWklAdressen = new QListWidget(this);
     ListBoxWklAdressen->setObjectName("ListBoxWklAdressen");
     ListBoxWklAdressen->setSelectionMode(QAbstractItemView::SingleSelection);
+    CutItemsInMiddle(ListBoxWklAdressen);
     auto* gName = new QGroupBox("Name", this);
     (new QVBoxLayout(gName))->addWidget(ListBoxWklAdressen);
 
@@ -81,6 +83,7 @@ TPelkWklDlg::TPelkWklDlg(QWidget* parent) : QDialog(parent)
     ListBoxDisz = new QListWidget(this);
     ListBoxDisz->setObjectName("ListBoxDisz");
     ListBoxDisz->setSelectionMode(QAbstractItemView::MultiSelection);
+    CutItemsInMiddle(ListBoxDisz);
     auto* gDisz = new QGroupBox(QString::fromUtf8("Zuständig für"), this);
     (new QVBoxLayout(gDisz))->addWidget(ListBoxDisz);
 

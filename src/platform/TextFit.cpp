@@ -1,0 +1,255 @@
+#include "TextFit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeView>
+#include <algorithm>
+
+namespace {
+// Width the style leaves for an item's text, within what the view shows (a list's item is as
+// wide as its text).
+int itemTextWidth(QStyleOptionViewItem o)
+{
+    const QWidget* w = o.widget;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+        o.rect.setRight(std::min(o.rect.right(), view->viewport()->rect().right()));
+    const QStyle* st = w ? w->style() : QApplication::style();
+    const int rand = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    return st->subElementRect(QStyle::SE_ItemViewItemText, &o, w).width() - 2 * rand;
+}
+
+class MiddleCutDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        o.text = CutToWidth(o.fontMetrics, o.text, itemTextWidth(o));
+        const QWidget* w = o.widget;
+        (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+    }
+
+    bool helpEvent(QHelpEvent* e, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (e->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(e, view, option, index);
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        if (o.fontMetrics.horizontalAdvance(o.text) > itemTextWidth(o)) QToolTip::showText(e->globalPos(), o.text, view);
+        else QToolTip::hideText();
+        return true;
+    }
+};
+
+// The closed box cuts its text as the lists do, instead of clipping the end away.
+class CutLabelStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement el, const QStyleOption* opt, QPainter* p, const QWidget* w) const override
+    {
+        if (el == CE_ComboBoxLabel) {
+            if (const auto* cb = qstyleoption_cast<const QStyleOptionComboBox*>(opt)) {
+                QStyleOptionComboBox o(*cb);
+                const QRect feld = subControlRect(CC_ComboBox, &o, SC_ComboBoxEditField, w).adjusted(1, 0, -1, 0);
+                int platz = feld.width();
+                if (!o.currentIcon.isNull()) platz -= o.iconSize.width() + 4;
+                o.currentText = CutToWidth(o.fontMetrics, o.currentText, platz);
+                QProxyStyle::drawControl(el, &o, p, w);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(el, opt, p, w);
+    }
+};
+
+QStyle* cutLabelStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CutLabelStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+QStyledItemDelegate* middleCutDelegate(QObject* owner)
+{
+    return new MiddleCutDelegate(owner);
+}
+
+int textWidth(const QFontMetrics& fm, const QString& t) { return fm.horizontalAdvance(t); }
+
+// Refits a combo box or a tree view once after a burst of changes, and at once on a resize.
+class Refitter : public QObject {
+public:
+    Refitter(QWidget* w, std::function<void()> fit) : QObject(w), m_fit(std::move(fit)) { w->installEventFilter(this); }
+    void later()
+    {
+        if (m_pending) return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            m_fit();
+        });
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) m_fit();
+        return false;
+    }
+
+private:
+    std::function<void()> m_fit;
+    bool m_pending = false;
+};
+
+void watchModel(QAbstractItemModel* m, Refitter* r)
+{
+    QObject::connect(m, &QAbstractItemModel::rowsInserted, r, [r] { r->later(); });
+    QObject::connect(m, &QAbstractItemModel::rowsRemoved, r, [r] { r->later(); });
+    QObject::connect(m, &QAbstractItemModel::modelReset, r, [r] { r->later(); });
+    QObject::connect(m, &QAbstractItemModel::dataChanged, r, [r] { r->later(); });
+    QObject::connect(m, &QAbstractItemModel::layoutChanged, r, [r] { r->later(); });
+}
+
+}
+
+void LabelBefore(QLabel* label, const QWidget* field)
+{
+    label->adjustSize();
+    const QRect f = field->geometry();
+    label->move(f.left() - 4 - label->width(), f.top() + (f.height() - label->height()) / 2);
+}
+
+QString CutToWidth(const QFontMetrics& fm, const QString& text, int width)
+{
+    if (textWidth(fm, text) <= width) return text;
+    static const QString trenner = " - ";
+    const int at = text.indexOf(trenner);
+    if (at > 0) {
+        const QString heim = text.left(at), gast = text.mid(at + trenner.size());
+        const int platz = width - textWidth(fm, trenner);
+        // A team that fits half the width stays whole; the other one gets the rest.
+        const int halb = platz / 2, wHeim = textWidth(fm, heim), wGast = textWidth(fm, gast);
+        if (wHeim <= halb) return heim + trenner + fm.elidedText(gast, Qt::ElideMiddle, platz - wHeim);
+        if (wGast <= halb) return fm.elidedText(heim, Qt::ElideMiddle, platz - wGast) + trenner + gast;
+        return fm.elidedText(heim, Qt::ElideMiddle, halb) + trenner + fm.elidedText(gast, Qt::ElideMiddle, platz - halb);
+    }
+    return fm.elidedText(text, Qt::ElideMiddle, width);
+}
+
+void CutItemsInMiddle(QAbstractItemView* view)
+{
+    view->setItemDelegate(middleCutDelegate(view));
+    view->setTextElideMode(Qt::ElideMiddle);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void FitDropDown(QComboBox* box)
+{
+    box->setStyle(cutLabelStyle());
+    box->setItemDelegate(middleCutDelegate(box));
+    auto fit = [box] {
+        const QFontMetrics fm = box->view()->fontMetrics();
+        int breit = 0;
+        for (int i = 0; i < box->count(); ++i) breit = std::max(breit, fm.horizontalAdvance(box->itemText(i)));
+        // Item margins, the frame and a scroll bar, should the list scroll.
+        breit += 4 * (box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 1) +
+                 2 * box->view()->frameWidth() + box->view()->verticalScrollBar()->sizeHint().width();
+        int grenze = box->window()->width();
+        if (const QScreen* s = box->screen()) grenze = std::min(grenze, s->availableGeometry().width());
+        box->view()->setMinimumWidth(std::clamp(breit, box->width(), std::max(grenze, box->width())));
+        QStyleOptionComboBox o;
+        o.initFrom(box);
+        o.editable = box->isEditable();
+        const int feld = box->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, box).width() - 2;
+        const QString t = box->currentText();
+        box->setToolTip(box->fontMetrics().horizontalAdvance(t) > feld ? t : QString());
+    };
+    auto* r = new Refitter(box, fit);
+    watchModel(box->model(), r);
+    QObject::connect(box, &QComboBox::currentIndexChanged, r, [fit] { fit(); });
+    fit();
+}
+
+void FitColumns(QTreeView* view, int elastic)
+{
+    view->setItemDelegateForColumn(elastic, middleCutDelegate(view));
+    view->header()->setStretchLastSection(false);
+    auto fit = [view, elastic] {
+        QHeaderView* h = view->header();
+        const int n = h->count();
+        int summe = 0;
+        const QFontMetrics fm = view->fontMetrics();
+        const int rand = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+        const QAbstractItemModel* m = view->model();
+        const int zeilen = std::min(m->rowCount(), 5000);
+        for (int c = 0; c < n; ++c) {
+            int breit = h->sectionSizeHint(c);
+            for (int r = 0; r < zeilen; ++r)
+                breit = std::max(breit, fm.horizontalAdvance(m->index(r, c).data().toString()) + rand);
+            view->setColumnWidth(c, breit);
+            summe += breit;
+        }
+        int platz = view->width() - 2 * view->frameWidth();
+        if (view->verticalScrollBar()->maximum() > 0 || view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+            platz -= view->verticalScrollBar()->sizeHint().width();
+        const int ueber = summe - platz;
+        if (ueber > 0 && elastic < n)
+            view->setColumnWidth(elastic, std::max(h->sectionSizeHint(elastic), view->columnWidth(elastic) - ueber));
+        else if (ueber < 0 && elastic < n)
+            view->setColumnWidth(elastic, view->columnWidth(elastic) - ueber);  // the rest of the width
+    };
+    auto* r = new Refitter(view, fit);
+    watchModel(view->model(), r);
+    fit();
+}
+
+void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls)
+{
+    const QRect innen = group->contentsRect();
+    int hoehe = 0;
+    for (const QWidget* w : controls) hoehe += w->height();
+    const int n = static_cast<int>(controls.size());
+    const int abstand = std::clamp((innen.height() - hoehe) / (n + 1), 0, 4);
+    int y = innen.top() + abstand;
+    for (QWidget* w : controls) {
+        w->move(w->x(), y);
+        y += w->height() + abstand;
+    }
+}
+
+void SqueezeToFit(QLabel* label)
+{
+    QFont f = label->font();
+    f.setLetterSpacing(QFont::PercentageSpacing, 100);
+    const int breit = QFontMetrics(f).horizontalAdvance(label->text());
+    const int platz = label->contentsRect().width() - 2 * label->margin() - 1;
+    if (breit > platz && breit > 0) f.setLetterSpacing(QFont::PercentageSpacing, std::max(55.0, 100.0 * platz / breit));
+    if (f != label->font()) label->setFont(f);
+}
+
+void ShowTextStart(QObject* receiver, const QEvent* event)
+{
+    if (event->type() != QEvent::Paint) return;
+    auto* e = qobject_cast<QLineEdit*>(receiver);
+    if (!e || e->hasFocus() || e->hasSelectedText() || e->cursorPosition() == 0) return;
+    e->setCursorPosition(0);
+}

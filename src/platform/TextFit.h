@@ -1,0 +1,45 @@
+#pragma once
+// Texts that fit their controls at the platform's real font metrics: labels placed before their
+// fields, lists and columns as wide as their content, and texts
+// too long for their place cut in the middle (both ends stay readable) with the whole text as tool tip.
+#include <QString>
+#include <initializer_list>
+
+class QAbstractItemView;
+class QComboBox;
+class QEvent;
+class QFontMetrics;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QObject;
+class QTreeView;
+class QWidget;
+
+// The label sized to its text, its right edge a few pixels before the field, centred on its line.
+void LabelBefore(QLabel* label, const QWidget* field);
+
+// Cuts a text to the width, keeping its start and its end; "home - guest" keeps both ends of each team.
+QString CutToWidth(const QFontMetrics& fm, const QString& text, int width);
+
+// Items of the view are cut with CutToWidth and show their whole text as tool tip when cut.
+void CutItemsInMiddle(QAbstractItemView* view);
+
+// The drop-down list as wide as its widest item (within the screen), long items cut in the middle,
+// and the box's tool tip the whole current text when the box cannot show it. Follows later changes.
+void FitDropDown(QComboBox* box);
+
+// Columns as wide as heading and content need; when they do not fit the view, the column
+// `elastic` gives way and its texts are cut in the middle.
+void FitColumns(QTreeView* view, int elastic);
+
+// The controls one below the other in the group's room under its title, evenly spaced.
+void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls);
+
+// A label's text that is wider than the label closes up its letters (a row of dashes becomes a
+// line) until it fits, down to about half the spacing.
+void SqueezeToFit(QLabel* label);
+
+// Called by the application for every event: a line edit without the focus shows the start of
+// its text, not the end where filling it put the cursor.
+void ShowTextStart(QObject* receiver, const QEvent* event);
