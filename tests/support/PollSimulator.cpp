@@ -58,7 +58,7 @@ void PollSimulator::OnByte(uint8_t b)
                 m_inCommand = false;
                 m_commands.push_back(m_command);
                 m_command.clear();
-                if (m_answering && m_answerCommands) answer = "\x06";
+                if (m_answering && m_answerCommands) answer.assign(1, '\x06');
             } else {
                 m_command += static_cast<char>(b);
             }
