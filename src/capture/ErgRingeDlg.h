@@ -169,7 +169,10 @@ private:
     bool SchliesseRm3Win();      // closes it; true when it was open
     void OeffnungFehlgeschlagen(const AnsiString& port);
 
+    void RingwertAbgewiesen(int i);  // a typed value no target can give: refused, the stored one shown again
+
     bool m_schliesst = false;
+    QLineEdit* m_maschinenFokus = nullptr;  // the field a machine shot is moving the focus to
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
 };
 
