@@ -452,8 +452,7 @@ TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
         // The box's own loop delivers the machine's lines.
         maschine.SendLine("SCH=1;9.8;123.4;90.0;0");
         maschine.SendLine("SCH=2;8.0;300.0;0.0;0");
-        ProcessEventsUntil([&] { return maschine.LineAcks() >= 2; }, 5s);
-        ProcessEventsFor(50ms);
+        ProcessEventsUntil([&] { return ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2; }, 5s);
         imKasten = Zeilen("Schuss") == 0 && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2;
         return int(IDOK);
     });

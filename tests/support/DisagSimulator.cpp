@@ -143,3 +143,8 @@ bool DisagSimulator::WaitForEnqs(int n, std::chrono::milliseconds timeout) const
 {
     return WaitFor([&] { return m_enqs >= n; }, timeout);
 }
+
+bool DisagSimulator::WaitForFrames(int n, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return m_frames >= n; }, timeout);
+}

@@ -38,6 +38,7 @@ public:
     bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     bool WaitForLineAcks(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     bool WaitForEnqs(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool WaitForFrames(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     void ClearCounts();
 
 private:
