@@ -808,6 +808,8 @@ void TErgRingeDlg::RingwertAbgewiesen(int i)
             this,
             [this, feld] {
                 if (!isVisible() || !feld->isVisible()) return;
+                // The box took the window's activation; typing goes on here.
+                activateWindow();
                 feld->setFocus(Qt::OtherFocusReason);
                 feld->selectAll();
             },
