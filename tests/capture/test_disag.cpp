@@ -267,7 +267,7 @@ TEST_F(DisagErfassung, ShotLinesFillTheLaneAndAnEleventhOnlyBeeps)
     EXPECT_EQ(e.Int(0, 0), 75);
     EXPECT_EQ(e.Int(0, 1), 98 + 103 + 7 * 84);
     // Every line was acknowledged at once; nothing went wrong on the line.
-    EXPECT_GE(maschine.LineAcks(), 11);
+    EXPECT_TRUE(maschine.WaitForLineAcks(11));
     EXPECT_TRUE(maschine.ProtocolErrors().empty());
     EXPECT_TRUE(boxen.Shown().empty());
 }

@@ -131,6 +131,23 @@ TEST_F(ErgRingeTest, TypingASeriesWithEnterStoresEachShotAndMovesTheGreyField)
     EXPECT_EQ(ErgScheibeDlg->AusgewaehlterSchuss, 10);
 }
 
+TEST_F(ErgRingeTest, LeavingAFieldNobodyTypedIntoKeepsTheStoredShot)
+{
+    Aufstellung(1, 0);
+    Schuss(5, "12", 0, 9, 90, 120, -40, 1);
+    Zeigen();
+    // The field shows something other than the stored shot without the user typing (a machine
+    // record it could not read leaves its field empty).
+    ErgRingeDlg->RingEdits[0]->setText("");
+    ErgRingeDlg->RingEdits[0]->setFocus();
+    Enter();
+    ASSERT_EQ(FokusFeld(), 1);
+    const auto z = SchussZeile(5, "12", 0);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->ringwert, 9);
+    EXPECT_EQ(z->kflag, 1);
+}
+
 TEST_F(ErgRingeTest, TheSumsCountTheLastFieldOfTheLane)
 {
     Aufstellung(1, 0);

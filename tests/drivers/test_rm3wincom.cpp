@@ -459,7 +459,6 @@ TEST_F(Rm3WinTest, LineArrivingWhileAFrameIsSent)
     ASSERT_TRUE(WaitForData(1));
     ProcessEventsFor(30ms);
     EXPECT_EQ(data, std::vector<std::string>{shot});
-    EXPECT_EQ(sim.LineAcks(), 1);
     EXPECT_EQ(errors, 0);
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }

@@ -39,6 +39,15 @@ std::string DisagSimulator::LineBytes(std::string_view text)
     return s;
 }
 
+bool DisagSimulator::SendLine(std::string_view text)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return !m_inExchange; });
+    }
+    return Line.Write(LineBytes(text));
+}
+
 void DisagSimulator::OnByte(uint8_t b)
 {
     std::function<void(const std::string&)> command;
@@ -52,11 +61,13 @@ void DisagSimulator::OnByte(uint8_t b)
             if (!m_frame.empty()) m_errors.push_back("ENQ inside a frame");
             m_frame.clear();
             answer = !m_answerEnq || m_answerEnq(m_enqSinceFrame);
+            m_inExchange = answer;
         } else if (b == ACK) {
             ++m_lineAcks;
             if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
         } else if (b == CR) {
             ++m_frames;
+            m_inExchange = false;
             if (m_frame.empty()) {
                 m_errors.push_back("empty frame");
             } else {
@@ -119,6 +130,7 @@ void DisagSimulator::ClearCounts()
     std::lock_guard lock(m_mutex);
     m_commands.clear();
     m_errors.clear();
+    m_inExchange = false;
     m_enqs = m_lineAcks = m_frames = m_enqSinceFrame = 0;
 }
 

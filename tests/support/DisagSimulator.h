@@ -26,7 +26,9 @@ public:
     static char Checksum(std::string_view text);
     // A machine line: text, checksum, CR.
     static std::string LineBytes(std::string_view text);
-    bool SendLine(std::string_view text) { return Line.Write(LineBytes(text)); }
+    // Sends a line as the machine does: not while it has answered an ENQ and waits for the
+    // frame (the line would end up inside the program's handshake).
+    bool SendLine(std::string_view text);
 
     // Commands received: texts of the acknowledged frames (checksum dropped), in order.
     std::vector<std::string> Commands() const;
@@ -51,6 +53,7 @@ private:
     std::function<void(const std::string&)> m_onCommand;
     std::atomic<bool> m_ackFrames{true};
     std::string m_frame;
+    bool m_inExchange = false;   // STX sent, frame not yet complete
     int m_enqSinceFrame = 0;
     int m_enqs = 0;
     int m_lineAcks = 0;

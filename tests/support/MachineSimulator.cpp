@@ -76,6 +76,9 @@ void MachineSimulator::Unplug()
 {
     StopReading();
     std::lock_guard wlock(m_writeMutex);
+    // The name goes with the device, as with a USB adapter pulled out: the line's number may
+    // be taken by another pseudo-terminal meanwhile.
+    if (!m_link.empty()) unlink(m_link.c_str());
     close(m_slave);
     close(m_master);
     m_slave = m_master = -1;
