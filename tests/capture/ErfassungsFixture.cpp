@@ -24,6 +24,7 @@ ErfassungsTest::ErfassungsTest()
     // The machine's own waits (shortened ones make the sender repeat commands on a busy test
     // machine); only the probe's wait for the model line is longer.
     TRm3WinTimings t;
+    t.AckWait = std::chrono::seconds(1);  // a frame sent again would meet the machine's next line
     t.ReplyWait = std::chrono::seconds(1);
     ErgRingeDlg->Rm3WinCom1.SetTimings(t);
     ErgScheibeDlg = new TErgScheibeDlg;

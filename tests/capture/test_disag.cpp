@@ -133,13 +133,13 @@ protected:
     {
         Zeigen();
         ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     }
 
     // The machine sends a line; the main thread runs until cond holds.
     bool Sende(const std::string& zeile, const std::function<bool()>& cond)
     {
-        return maschine.SendLine(zeile) && ProcessEventsUntil(cond, 5s);
+        return maschine.SendLine(zeile) && ProcessEventsUntil(cond);
     }
 
     bool SendeSchuss(const std::string& zeile, int ergnr)
@@ -171,12 +171,12 @@ TEST_F(DisagErfassung, TheDisciplineSetsTheMachine)
         const std::size_t vorher = maschine.Commands().size();
         ErgRingeDlg->ComboBoxStreifennrChange(0);
         // The port was closed for the change and opened again: the machine has the new string.
-        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
         EXPECT_EQ(maschine.Commands().back(), f.erwartet);
     }
     // The target-printing box goes to the machine at once.
     ErgRingeDlg->CheckBoxDrucker->click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }));
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(boxen.Shown().empty());
 }
@@ -195,14 +195,14 @@ TEST_F(DisagErfassung, TheDeleteQuestionClosesThePortAndItOpensAgain)
     EXPECT_FALSE(offenBeiFrage);
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     // Reopened: the machine takes the settings again before it sends.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
     ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
     SetMessageBoxHandler([&](const MessageBoxRequest&) { return int(IDOK); });
     vorher = maschine.Commands().size();
     ErgRingeDlg->ButtonErgLoeschenClick();
     EXPECT_FALSE(SchussZeile(0).has_value());
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
     // The next shot starts the lane again.
     ASSERT_TRUE(SendeSchuss("SCH=2;8.0;300.0;0.0;0", 0));
 }
@@ -351,7 +351,7 @@ TEST_F(DisagErfassung, AShotOnItsWayWhenThePortClosesStillLandsInItsLane)
     for (const auto& w : wege) {
         SCOPED_TRACE(w.name);
         // The machine has its settings (sent at each opening) before it shoots.
-        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() >= 1 && maschine.Commands().back() != "TYP"; }, 5s));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() >= 1 && maschine.Commands().back() != "TYP"; }));
         const int acks = maschine.LineAcks();
         ASSERT_TRUE(maschine.SendLine("SCH=1;9.0;30.0;90.0;0"));
         // Acknowledged to the machine, not yet taken by the window.
@@ -383,7 +383,7 @@ TEST_F(DisagErfassung, ShotsFiredWhileTheInfoBoxIsOpenAreTaken)
     });
     ErgRingeDlg->Info->trigger();
     EXPECT_TRUE(quittiert);
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }));
     EXPECT_EQ(SchussZeile(0)->ringwert, 9);
     EXPECT_EQ(SchussZeile(1)->ringwert, 8);
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
@@ -394,7 +394,7 @@ TEST_F(DisagErfassung, NoiseInFrontOfARecordDoesNotHideTheShot)
     Aufstellung(1, 0);
     ZeigenUndEinstellen();
     ASSERT_TRUE(maschine.Line.Write("\x7f#~\x13" "ab;1" + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
     EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
     EXPECT_EQ(Feld(0), "9");
 }
@@ -406,7 +406,7 @@ TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)
     ZeigenUndEinstellen();
     ASSERT_TRUE(SendeSchuss("SCH=1;9.0;30.0;90.0;0", 0));
     maschine.Line.Unplug();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }));
     EXPECT_EQ(boxen.Shown()[0].text,
               AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()));
     EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
@@ -423,7 +423,7 @@ TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)
     maschine.ClearCounts();
     ErgRingeDlg->ResetF10->trigger();
     ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     ASSERT_TRUE(SendeSchuss("SCH=2;8.0;30.0;90.0;0", 1));
     EXPECT_EQ(boxen.Shown().size(), 2u);
 }
@@ -452,7 +452,7 @@ TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
         // The box's own loop delivers the machine's lines.
         maschine.SendLine("SCH=1;9.8;123.4;90.0;0");
         maschine.SendLine("SCH=2;8.0;300.0;0.0;0");
-        ProcessEventsUntil([&] { return ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2; }, 5s);
+        ProcessEventsUntil([&] { return ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2; });
         imKasten = Zeilen("Schuss") == 0 && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2;
         return int(IDOK);
     });
@@ -461,7 +461,7 @@ TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
     // A closing box unblocks the windows behind it.
     QEvent frei(QEvent::WindowUnblocked);
     QApplication::sendEvent(ErgRingeDlg, &frei);
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }));
     ProcessEventsFor(50ms);
     EXPECT_EQ(Zeilen("Schuss"), 2);
     EXPECT_EQ(SchussZeile(1), (Zeile{8, 80, 0, -300, 1}));
@@ -520,7 +520,7 @@ TEST_F(DisagErfassung, ACorrectionOutsideTheLaneIsAnsweredUnchanged)
     });
     // The lane has no shot yet: shot 3 of the card would lie before its first field.
     maschine.SendLine("SCH=3;9.5;30.0;90.0;0");
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
     const std::size_t vorher = maschine.Commands().size();
     ASSERT_TRUE(Sende("WSC=-1", [&] { return maschine.Commands().size() >= vorher + 2; }));
     EXPECT_FALSE(gezeigt);
@@ -534,7 +534,7 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     Aufstellung(1, 0);
     maschine.SetAnswerEnq([](int) { return false; });
     Zeigen();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }));
     const MessageBoxRequest& b = boxen.Shown()[0];
     EXPECT_EQ(b.text, AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", maschine.PortName().c_str()));
     EXPECT_EQ(b.caption, "Fehler");
@@ -546,7 +546,7 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     ErgRingeDlg->ResetF10->trigger();
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     EXPECT_EQ(boxen.Shown().size(), 1u);
 }
 

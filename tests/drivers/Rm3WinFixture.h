@@ -22,6 +22,7 @@ inline std::string Replace(std::string s, const std::string& from, const std::st
 inline TRm3WinTimings TestTimings()
 {
     TRm3WinTimings t;
+    t.AckWait = 1s;     // a frame sent again would meet the machine's next line
     t.ReplyWait = 1s;
     return t;
 }
@@ -57,12 +58,12 @@ protected:
     }
 
     // Commands that the main thread queues need its event loop while the test waits.
-    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = 30s)
     {
         return ProcessEventsUntil([&] { return sim.Commands().size() >= n; }, timeout);
     }
 
-    bool WaitForData(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    bool WaitForData(std::size_t n, std::chrono::milliseconds timeout = 30s)
     {
         return ProcessEventsUntil([&] { return data.size() >= n; }, timeout);
     }

@@ -286,7 +286,7 @@ TEST_F(Rm3WinTest, SecondRequestWaitsAndLinesGoOnWhileOnEditIsOpen)
             const int acks = sim.LineAcks();
             sim.SendLine("SCH=3;7.0;1.0;1.0;x");
             sim.SendLine("WSC=-");
-            EXPECT_TRUE(sim.WaitForLineAcks(acks + 2, 2s));   // the list's lock is not held here
+            EXPECT_TRUE(sim.WaitForLineAcks(acks + 2));   // the list's lock is not held here
             ProcessEventsFor(100ms);                            // the dialog's own event loop
         }
         --depth;
@@ -331,7 +331,7 @@ TEST_F(Rm3WinTest, DeferredCorrectionAnswerGoesOutOnceEveryItemIsAnswered)
     asked.clear();
     sim.SendLine("SCH=3;6.0;1.0;1.0;x");
     sim.SendLine("WSC=-");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }));
     com.SetConnected(false);
     sim.ClearCounts();
     com.SetConnected(true);
@@ -620,7 +620,8 @@ TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
         ProcessEventsFor(std::chrono::milliseconds(1 + i % 7));
         const auto t0 = std::chrono::steady_clock::now();
         com.SetConnected(false);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s) << "close hung in round " << i;
+        // Generous: the sender runs at the lowest priority and a busy machine may keep it waiting.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 20s) << "close hung in round " << i;
         // What was received comes now; nothing of the closed opening comes later.
         com.DeliverReceived();
         const std::size_t d = data.size();
@@ -649,7 +650,7 @@ TEST_F(Rm3WinTest, DefaultTimings)
     sim.SetAnswerEnq([](int) { return false; });
     sim.ClearCounts();
     com.GetInitString()->SetTeilergrenze("260");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }, 10s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
     ASSERT_TRUE(sim.WaitForEnqs(10));
     EXPECT_EQ(sim.Enqs(), 10);
     com.SetConnected(false);

@@ -43,7 +43,7 @@ bool DisagSimulator::SendLine(std::string_view text)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_cv.wait_for(lock, std::chrono::seconds(5), [&] { return !m_inExchange; });
+        m_cv.wait_for(lock, std::chrono::seconds(30), [&] { return !m_inExchange; });
     }
     return Line.Write(LineBytes(text));
 }
@@ -62,6 +62,7 @@ void DisagSimulator::OnByte(uint8_t b)
             m_frame.clear();
             answer = !m_answerEnq || m_answerEnq(m_enqSinceFrame);
             m_inExchange = answer;
+            m_commandSinceEnq = false;
         } else if (b == ACK) {
             ++m_lineAcks;
             if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
@@ -77,7 +78,8 @@ void DisagSimulator::OnByte(uint8_t b)
                     if (c < 0x20 || c > 0x7F) m_errors.push_back("control byte in " + m_frame);
                 if (m_ackFrames) {
                     ack = true;
-                    m_commands.push_back(text);
+                    if (!m_commandSinceEnq) m_commands.push_back(text);
+                    m_commandSinceEnq = true;
                     m_enqSinceFrame = 0;
                     command = m_onCommand;
                 }

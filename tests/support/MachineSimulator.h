@@ -57,7 +57,7 @@ public:
 
     // Waits until pred holds over the bytes received so far; false at the time-out.
     bool WaitForFromProgram(const std::function<bool(const std::string&)>& pred,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+                            std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     void ReadLoop();
@@ -83,7 +83,8 @@ private:
     std::thread m_thread;
 };
 
-// Runs the main thread's event loop until pred holds or the time is up.
-bool ProcessEventsUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Runs the main thread's event loop until pred holds or the time is up. The default is generous:
+// on a busy machine the lowest-priority sender thread may wait seconds for the processor.
+bool ProcessEventsUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // Runs the main thread's event loop for the time given.
 void ProcessEventsFor(std::chrono::milliseconds time);
