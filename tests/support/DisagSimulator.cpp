@@ -68,7 +68,6 @@ void DisagSimulator::OnByte(uint8_t b)
             if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
         } else if (b == CR) {
             ++m_frames;
-            m_inExchange = false;
             if (m_frame.empty()) {
                 m_errors.push_back("empty frame");
             } else {
@@ -78,8 +77,6 @@ void DisagSimulator::OnByte(uint8_t b)
                     if (c < 0x20 || c > 0x7F) m_errors.push_back("control byte in " + m_frame);
                 if (m_ackFrames) {
                     ack = true;
-                    if (!m_commandSinceEnq) m_commands.push_back(text);
-                    m_commandSinceEnq = true;
                     m_enqSinceFrame = 0;
                     command = m_onCommand;
                 }
@@ -91,10 +88,18 @@ void DisagSimulator::OnByte(uint8_t b)
     }
     m_cv.notify_all();
     if (answer) Line.Write(std::string(1, STX));
-    if (ack) {
-        Line.Write(std::string(1, ACK));
-        if (command) command(text);
+    if (b != CR) return;
+    if (ack) Line.Write(std::string(1, ACK));
+    // Only once the ACK is on the line: the command counts and the machine may send again
+    // (a line written before the ACK would be read by the program's wait for it).
+    {
+        std::lock_guard lock(m_mutex);
+        m_inExchange = false;
+        if (ack && !m_commandSinceEnq) m_commands.push_back(text);
+        if (ack) m_commandSinceEnq = true;
     }
+    m_cv.notify_all();
+    if (ack && command) command(text);
 }
 
 std::vector<std::string> DisagSimulator::Commands() const
