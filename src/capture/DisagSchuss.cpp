@@ -81,6 +81,9 @@ DisagSchuss LeseDisagSchuss(const AnsiString& data)
         const char z = punkt + 1 < ring.size() ? ring[punkt + 1] : ' ';
         d.Ringwert_z = d.Ringwert * 10 + (z >= '0' && z <= '9' ? z - '0' : 0);
     }
+    int32_t nachkomma = 0;
+    d.Lesbar = punkt != std::string_view::npos && punkt > 0 && ganzeZahl(ring.substr(0, punkt), d.Ringwert) &&
+               ganzeZahl(ring.substr(punkt + 1), nachkomma) && d.Ringwert < 11;
 
     // Teiler: the first nine characters without their points, as a leading whole number.
     std::string teiler;

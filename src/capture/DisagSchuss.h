@@ -7,6 +7,9 @@
 #include <cstdint>
 
 struct DisagSchuss {
+    // The ring value is a number ("9.8": digits, a point, digits) of at most 10.9 rings. Any
+    // other record is no shot: the window stores nothing for it.
+    bool Lesbar = false;
     int32_t Ringwert = 0;    // whole rings
     int32_t Ringwert_z = 0;  // tenths
     int32_t Teilerwert = 0;  // in tenths of the machine's unit

@@ -49,7 +49,8 @@ void TErgRingeDlg::OeffnungFehlgeschlagen(const AnsiString& port)
     ShowMessageBox(port.IsEmpty() ? AnsiString("Keine Comnr. gefunden!")
                                   : AnsiString::Format("Konnte %s nicht \xf6" "ffnen!", port.c_str()),
                    AnsiString::FromQString(QApplication::applicationDisplayName()), MB_OK);
-    Awm->setEnabled(false);
+    // "Reset" stays: with the machine plugged in again it opens the port.
+    Info->setEnabled(false);
 }
 
 bool TErgRingeDlg::OeffneRm3Win()
@@ -61,6 +62,9 @@ bool TErgRingeDlg::SchliesseRm3Win()
 {
     const bool offen = Rm3WinCom1.Connected();
     Rm3WinCom1.SetConnected(false);
+    // The machine was told it had sent them: the records received so far land now, in the lane
+    // they were shot for (before the lane changes or the question is asked).
+    Rm3WinCom1.DeliverReceived();
     return offen;
 }
 
@@ -105,6 +109,7 @@ void TErgRingeDlg::SetRm3WinEinstellungen(int32_t diszNr)
 
 void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
 {
+    int unlesbar = 0;  // the lane's shot, from 1, whose record could not be read
     if (IstDisagSchuss(Data)) {
         StatusPanel0->setText("Bitte warten...");
         if (SchussIndex < 0) {
@@ -122,11 +127,16 @@ void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
         EingabeStatus = std::max<int32_t>(Konfigdaten.MaschTyp, 0);
         if (SchussIndex < felder) {
             QLineEdit* feld = RingEdits[static_cast<std::size_t>(SchussIndex)];
-            if (d.Ringwert < 11)
+            if (d.Lesbar) {
                 feld->setText((Zehntelflag ? FormatZehntel(d.Ringwert_z, 4) : AnsiString::Format("%d", d.Ringwert)).ToQString());
-            // Shot and Teiler rows in one transaction, also for 11 rings and more.
-            const pelk32_teiler t{Tindex, Streifennr, SchussIndex, d.Teilerwert, d.Gflag};
-            WriteSchuss({Tindex, Streifennr, SchussIndex, d.Ringwert, d.Ringwert_z, d.x, d.y, d.Kflag}, &t);
+                // Shot and Teiler rows in one transaction.
+                const pelk32_teiler t{Tindex, Streifennr, SchussIndex, d.Teilerwert, d.Gflag};
+                WriteSchuss({Tindex, Streifennr, SchussIndex, d.Ringwert, d.Ringwert_z, d.x, d.y, d.Kflag}, &t);
+            } else {
+                // No ring value a target can give: no phantom shot; the user types it.
+                unlesbar = SchussIndex + 1;
+                services::beep();
+            }
             MaschSchussIndex = SchussIndex;
             SetFeldFarbe(AktSchussIndex, InfoFarbe());
             AktSchussIndex = SchussIndex;
@@ -134,9 +144,17 @@ void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
             if (ErgScheibeDlg && AktSchussIndex > 0 && (RadioIndex() == 0 || SchussIndex % 10 != 0))
                 ErgScheibeDlg->DrawSchuss(AktSchussIndex - 1);
             if (FeldSichtbar(SchussIndex)) {
-                // A field that has the focus already gets no entry event: enter it here.
-                if (feld->hasFocus()) EditRingeEnter(feld);
-                else feld->setFocus(Qt::OtherFocusReason);
+                // The handler enters the field itself, at once: in a window that is not active
+                // the focus events come only when the user returns, and must not move the next
+                // shot's place then. A typed value the user left unsaved by clicking elsewhere is kept.
+                if (QWidget* f = focusWidget(); !isActiveWindow() && f != feld && FeldIndex(f) >= 0)
+                    SaveSchuss(FeldIndex(f));
+                EditRingeEnter(feld);
+                if (!feld->hasFocus()) {
+                    m_maschinenFokus = feld;
+                    feld->setFocus(Qt::OtherFocusReason);
+                    m_maschinenFokus = nullptr;
+                }
                 if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(MaschSchussIndex);
             }
         } else {
@@ -145,8 +163,11 @@ void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
         }
         ++SchussIndex;
     }
-    StatusPanel0->setText(Data.str().rfind("MEL", 0) == 0 ? "Bitte Scheibe zum bedrucken in Maschine einlegen!"
-                                                            : "Maschine bereit zur Scheibeneingabe !");
+    if (unlesbar > 0)
+        StatusPanel0->setText(AnsiString::Format("Schuss %d nicht lesbar, bitte von Hand eingeben", unlesbar).ToQString());
+    else
+        StatusPanel0->setText(Data.str().rfind("MEL", 0) == 0 ? "Bitte Scheibe zum bedrucken in Maschine einlegen!"
+                                                                : "Maschine bereit zur Scheibeneingabe !");
 }
 
 void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Ringwert)
@@ -171,7 +192,9 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
     if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(feld);
     // Over the entry window, which stays on top.
     if (!dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) dlg->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    if (ExecModal(*dlg) == QDialog::Accepted) {
+    // The dialog's OK refuses a value no target can give; the machine then keeps its own.
+    if (ExecModal(*dlg) == QDialog::Accepted &&
+        RingwertGueltig(AnsiString::FromQString(dlg->EditRingwert->text()), Zehntelflag > 0)) {
         Ringwert = AnsiString::FromQString(dlg->EditRingwert->text());
         RingEdits[static_cast<std::size_t>(feld)]->setText(Ringwert.ToQString());
         CalcSerienSummen();
@@ -187,12 +210,15 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
     SetFeldFarbe(AktSchussIndex, AktFarbe());
 }
 
-void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int)
+void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int ErrorCode)
 {
     if (DisagInfoAktiv == 1) return;
+    // A second error of the same opening, or one of an opening the user closed meanwhile.
+    if (!Rm3WinCom1.Connected()) return;
     SchliesseRm3Win();
     services::beep();
     Info->setEnabled(false);
+    if (ErrorCode == ERROR_LINE_LOST) StatusPanel0->setText("Keine Verbindung zur Maschine, F10 = Reset");
     ShowMessageBox(AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
                    "Fehler", MB_OK | MB_ICONERROR);
 }
@@ -228,8 +254,6 @@ void TErgRingeDlg::ShowRm3WinInfo()
     } else {
         text = AnsiString::Format("Auswertmaschine Disag \nan %s nicht gefunden!\n", port.c_str());
     }
-    // The port stays closed while the box shows; "Reset" below opens it again, whether it was
-    // open or not, so that a failing port is reported once.
     const TRm3WinInitstring& e = *Rm3WinCom1.GetInitString();
     const char* name = "";
     switch (e.Scheibentyp()) {
@@ -242,6 +266,9 @@ void TErgRingeDlg::ShowRm3WinInfo()
     const AnsiString meldung = AnsiString::Format(
         "%sEinstellungen:\nScheibentyp: %s             \nSchuss pro Scheibe: %s\nTeilergrenze: %s\nScheibenaufdruck: %s\n",
         text.c_str(), name, e.Scheibenschusszahl().c_str(), e.Teilergrenze().c_str(), e.Scheibenaufdruck() ? "ja" : "nein");
+    // Open while the box shows, so that shots fired meanwhile are received; they wait in the
+    // window's queue until the box closes. A port that fails to open is reported here once.
+    const bool offen = OeffneRm3Win();
     ShowMessageBox(meldung, "Disag-Info", MB_OK | MB_ICONINFORMATION);
-    ResetRm3Win();
+    if (offen) ResetRm3Win();
 }

@@ -630,13 +630,16 @@ void TErgRingeDlg::hideEvent(QHideEvent* e)
 {
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
+    // Closed first: shots the machine had sent still land in the lane and count for its sum.
+    for (TMachineComPort* com : {static_cast<TMachineComPort*>(&SamCom1), static_cast<TMachineComPort*>(&RikaCom1)}) {
+        com->SetConnected(false);
+        com->DeliverReceived();
+    }
+    SchliesseRm3Win();
     UpdateErgsumme(Tindex, Streifennr);
     const QRect platz = PlaceToRemember(this);
     Konfigdaten.FensterErgRinge.Left = platz.x();
     Konfigdaten.FensterErgRinge.Top = platz.y();
-    SamCom1.SetConnected(false);
-    RikaCom1.SetConnected(false);
-    SchliesseRm3Win();
     m_schliesst = false;
 }
 
@@ -716,6 +719,8 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
             QCoreApplication::sendEvent(o, &ohneAuswahl);
             return true;
         }
+        // The machine handler entered the field itself already.
+        if (o == m_maschinenFokus) break;
         // Coming back from a box or another window onto the same field is no new entry.
         if ((r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && o == LetzterSender && EingabeStatus != -1) break;
         EditRingeEnter(RingEdits[static_cast<std::size_t>(i)]);
@@ -786,13 +791,44 @@ void TErgRingeDlg::EditRingeExit(QLineEdit* sender)
 void TErgRingeDlg::SaveSchuss(int i)
 {
     if (i < 0 || i >= kRingFelder) return;
+    QLineEdit* feld = RingEdits[static_cast<std::size_t>(i)];
+    // Only what the user typed is stored: a field he never typed into (left empty by an
+    // unreadable machine record, say) never overwrites a stored shot.
+    if (!feld->isModified()) return;
+    const AnsiString t = AnsiString::FromQString(feld->text());
+    if (!RingwertGueltig(t, Zehntelflag != 0)) {
+        RingwertAbgewiesen(i);
+        return;
+    }
+    feld->setModified(false);
     const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, i).value_or(pelk32_schuss{});
-    const AnsiString t = AnsiString::FromQString(RingEdits[static_cast<std::size_t>(i)]->text());
     if (Zehntelflag ? RingwertZehntel(t) == alt.Ringwert_z : RingwertGanz(t) == alt.Ringwert) return;
     pelk32_schuss s{Tindex, Streifennr, i, RingwertGanz(t), RingwertZehntel(t), alt.x, alt.y, 0};
     // A shot changed by hand no longer counts for the Teiler ranking.
     const pelk32_teiler teiler{Tindex, Streifennr, i, 0, 0};
     WriteSchuss(s, &teiler);
+}
+
+void TErgRingeDlg::RingwertAbgewiesen(int i)
+{
+    QLineEdit* feld = RingEdits[static_cast<std::size_t>(i)];
+    const std::optional<pelk32_schuss> alt = LeseSchuss(VereinDb, Tindex, Streifennr, i);
+    feld->setText(alt ? (Zehntelflag ? FormatZehntel(alt->Ringwert_z, 2) : AnsiString::Format("%d", alt->Ringwert)).ToQString()
+                      : QString());
+    CalcSerienSummen();
+    ShowMessageBox("Ung\xfcltiger Ringwert", "Fehler", MB_OK | MB_ICONERROR);
+    // Back to the field, once the focus change that left it is over.
+    if (!m_schliesst)
+        QMetaObject::invokeMethod(
+            this,
+            [this, feld] {
+                if (!isVisible() || !feld->isVisible()) return;
+                // The box took the window's activation; typing goes on here.
+                activateWindow();
+                feld->setFocus(Qt::OtherFocusReason);
+                feld->selectAll();
+            },
+            Qt::QueuedConnection);
 }
 
 void TErgRingeDlg::CorrectSchuss(int32_t Ergnr, const AnsiString& RingwertNeu, const AnsiString& RingwertAlt)
@@ -977,8 +1013,12 @@ void TErgRingeDlg::WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t)
     Intdat.AktStreifenIndex = position;
     if (s.Tindex != Tindex || !(s.Streifennr == Streifennr)) UpdateErgsumme(Tindex, Streifennr);
     LoadStreifenListe(Tindex);
-    Still<QComboBox> still(ComboBoxStreifennr);
-    ComboBoxStreifennr->setCurrentIndex(std::min(position, ComboBoxStreifennr->count() - 1));
+    {
+        Still<QComboBox> still(ComboBoxStreifennr);
+        ComboBoxStreifennr->setCurrentIndex(std::min(position, ComboBoxStreifennr->count() - 1));
+    }
+    // The sums follow every stored value, also the lane's last one, after which no field is entered.
+    CalcSerienSummen();
 }
 
 void TErgRingeDlg::WriteTeiler(const pelk32_teiler& t) { SpeichereTeiler(VereinDb, t); }

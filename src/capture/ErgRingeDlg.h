@@ -195,7 +195,10 @@ private:
     // The shots of one record into the lane, one after the other.
     void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, bool nurGezeichnete);
 
+    void RingwertAbgewiesen(int i);  // a typed value no target can give: refused, the stored one shown again
+
     bool m_schliesst = false;
+    QLineEdit* m_maschinenFokus = nullptr;  // the field a machine shot is moving the focus to
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
 };
 

@@ -141,6 +141,7 @@ void TErgRingeDlg::RikaCom1Error(TCustomComPort*, int)
 void TErgRingeDlg::ResetRika()
 {
     RikaCom1.SetConnected(false);
+    RikaCom1.DeliverReceived();  // confirmed records land before the port opens again
     services::wait(300ms);
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     Info->setVisible(true);
@@ -211,6 +212,7 @@ void TErgRingeDlg::SamCom1Error(TCustomComPort*, int)
 void TErgRingeDlg::ResetSam()
 {
     SamCom1.SetConnected(false);
+    SamCom1.DeliverReceived();  // confirmed records land before the port opens again
     services::wait(300ms);
     SamCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     OeffneMaschinenport(SamCom1);

@@ -92,8 +92,8 @@ void TErgScheibeDlg::SelectSchuss(int i)
     AusgewaehlterSchuss = i;
     const SchussDaten_t d = Schussliste[static_cast<std::size_t>(i)];
     DrawSchussMarke(d.x, d.y, d.Ringwert_z, d.Ergnr, d.Kflag, RingFarbe(d.Ringwert_z));
-    // A shot without position has no ring text either.
-    if (d.Kflag >= 1) DrawRingwertText(d.x, d.y, d.Ringwert_z);
+    // A shot without position has no ring text either (the text of the one before goes).
+    DrawRingwertText(d.x, d.y, d.Kflag >= 1 ? d.Ringwert_z : 0);
     DrawSerienSummen();
 }
 
@@ -106,11 +106,17 @@ QFont TErgScheibeDlg::textFont() const
 
 void TErgScheibeDlg::DrawRingwertText(int32_t, int32_t, int32_t Ringwert_z)
 {
-    if (Ringwert_z <= 0) return;
     if (m_bild.isNull()) DrawScheibe();
-    const AnsiString t = summen().zehntel ? FormatZehntel(Ringwert_z, 4) : AnsiString::Format("%2d ", Ringwert_z / 10);
     QPainter p(&m_bild);
     p.setFont(textFont());
+    // The text before may have been wider ("10.3" under " 8.3"): its place is cleared first.
+    const QRect platz(3, 3, m_bild.width(), m_bild.height());
+    const QRect alt = p.boundingRect(platz, Qt::AlignLeft | Qt::AlignTop, "10.9").united(
+        p.boundingRect(platz, Qt::AlignLeft | Qt::AlignTop, "10 "));
+    p.fillRect(alt, Qt::white);
+    update();
+    if (Ringwert_z <= 0) return;
+    const AnsiString t = summen().zehntel ? FormatZehntel(Ringwert_z, 4) : AnsiString::Format("%2d ", Ringwert_z / 10);
     p.setPen(Qt::black);
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(QColor(0xC0, 0xC0, 0xC0));

@@ -1,5 +1,7 @@
 #include "PelkRingEditDlg.h"
 
+#include "Ringwert.h"
+#include "platform/MessageBox.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
@@ -63,6 +65,17 @@ void TPelkRingEditDlg::showEvent(QShowEvent* e)
     // Typing replaces the value.
     EditRingwert->setFocus();
     EditRingwert->selectAll();
+}
+
+void TPelkRingEditDlg::accept()
+{
+    if (!RingwertGueltig(AnsiString::FromQString(EditRingwert->text()), m_zehntel)) {
+        ShowMessageBox("Ung\xfcltiger Ringwert", "Fehler", MB_OK | MB_ICONERROR);
+        EditRingwert->setFocus();
+        EditRingwert->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 bool TPelkRingEditDlg::EditRingwertKeyPress(QKeyEvent* e)

@@ -17,6 +17,8 @@ public:
     QPushButton* ButtonOK;
     // A lane with tenths also takes a decimal point (a comma becomes one).
     void SetZehntel(bool zehntel) { m_zehntel = zehntel; }
+    // OK: a value no target can give is refused ("Ungültiger Ringwert") and the dialog stays open.
+    void accept() override;
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow

@@ -34,6 +34,12 @@ int32_t RingwertZehntel(const AnsiString& text)
     return static_cast<int32_t>(g.ganz * 10 + g.zehntel);
 }
 
+bool RingwertGueltig(const AnsiString& text, bool zehntel)
+{
+    const Gelesen g = lese(text);
+    return zehntel ? g.ganz * 10 + g.zehntel <= 109 : g.ganz <= 10;
+}
+
 AnsiString FormatZehntel(int64_t zehntel, int breite)
 {
     const bool negativ = zehntel < 0;

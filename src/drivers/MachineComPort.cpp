@@ -56,7 +56,8 @@ void TWorkerThread::WaitFor()
 
 void TMachineComPort::PostSync(int kind, AnsiString text, int code)
 {
-    PostToMainThread([this, kind, text = std::move(text), code] { SyncWindowProc(kind, text, code); });
+    const bool keep = kind == SYNC_DATA || kind == SYNC_EDIT;
+    PostToMainThread([this, kind, text = std::move(text), code] { SyncWindowProc(kind, text, code); }, keep);
 }
 
 TMachineComPort::TByteWait TMachineComPort::ReadByteWait(uint8_t& b, std::chrono::milliseconds timeout,
@@ -126,9 +127,12 @@ void TMachineComPort::SyncWindowProc(int kind, const AnsiString& text, int code)
 
 TProbeScope::TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool beforeClose)
     : m_port(port), m_rx(port.OnRxChar), m_afterOpen(port.OnAfterOpen), m_beforeClose(port.OnBeforeClose),
-      m_clearRx(rxChar), m_clearAfterOpen(afterOpen), m_clearBeforeClose(beforeClose)
+      m_lost(port.OnLineLost), m_clearRx(rxChar), m_clearAfterOpen(afterOpen), m_clearBeforeClose(beforeClose)
 {
-    if (rxChar) port.OnRxChar = nullptr;
+    if (rxChar) {
+        port.OnRxChar = nullptr;
+        port.OnLineLost = nullptr;
+    }
     if (afterOpen) port.OnAfterOpen = nullptr;
     if (beforeClose) port.OnBeforeClose = nullptr;
 }
@@ -136,7 +140,10 @@ TProbeScope::TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool
 TProbeScope::~TProbeScope()
 {
     m_port.SetConnected(false);
-    if (m_clearRx) m_port.OnRxChar = m_rx;
+    if (m_clearRx) {
+        m_port.OnRxChar = m_rx;
+        m_port.OnLineLost = m_lost;
+    }
     if (m_clearAfterOpen) m_port.OnAfterOpen = m_afterOpen;
     if (m_clearBeforeClose) m_port.OnBeforeClose = m_beforeClose;
 }

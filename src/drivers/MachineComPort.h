@@ -10,6 +10,8 @@
 // Hand-off kinds (the WParam of WM_SYNC) and the thread messages of the workers.
 enum : unsigned { WM_SYNC = 0x401, WM_SENDSTRING = 0x402, WM_STOPTHREAD = 0x403 };
 enum : int { SYNC_DATA = 1, SYNC_ERROR = 2, SYNC_EDIT = 3, SYNC_RESET = 4 };
+// ErrorCode of OnError: the machine did not answer, or its line went away (device unplugged).
+enum : int { ERROR_NO_ANSWER = 0, ERROR_LINE_LOST = 2 };
 
 struct TThreadMessage {
     unsigned Msg = 0;
@@ -84,7 +86,9 @@ public:
     TDataEvent OnData;
     TErrorEvent OnError;
 
-    // Posts WM_SYNC to the main thread (any thread); lost when the port closes first.
+    // Posts WM_SYNC to the main thread (any thread). Records and correction requests were
+    // acknowledged to the machine: they are handed on also when the port closes first. Errors
+    // and the rest belong to their opening and are dropped by a close.
     void PostSync(int kind, AnsiString text = {}, int code = 0);
 
     // Worker side of the polled machines. Every wait ends at the worker's stop.
@@ -108,7 +112,8 @@ protected:
 };
 
 // The probe's frame: clears the port handlers that would start or stop a worker and puts
-// them back on every way out, after closing the port.
+// them back on every way out, after closing the port. Clearing the receive handler also
+// clears the lost-line handler: the probe sees a dead line itself.
 class TProbeScope {
 public:
     TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool beforeClose);
@@ -119,6 +124,6 @@ public:
 private:
     TCustomComPort& m_port;
     TRxCharEvent m_rx;
-    TNotifyEvent m_afterOpen, m_beforeClose;
+    TNotifyEvent m_afterOpen, m_beforeClose, m_lost;
     bool m_clearRx, m_clearAfterOpen, m_clearBeforeClose;
 };

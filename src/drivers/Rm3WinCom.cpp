@@ -55,6 +55,7 @@ TRm3WinCom::TRm3WinCom(QObject* owner) : TMachineComPort(owner)
     OnRxChar = [this](TCustomComPort* s, int count) { RxCharEvent(s, count); };
     OnAfterOpen = [this](TCustomComPort* s) { OnAfterOpenEvent(s); };
     OnBeforeClose = [this](TCustomComPort* s) { OnBeforeCloseEvent(s); };
+    OnLineLost = [this](TCustomComPort*) { PostSync(SYNC_ERROR, {}, ERROR_LINE_LOST); };
 }
 
 TRm3WinCom::~TRm3WinCom()
@@ -65,16 +66,8 @@ TRm3WinCom::~TRm3WinCom()
 
 void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
 {
-    // Items of an earlier opening would otherwise be repeated to the machine in every answer.
-    {
-        std::lock_guard lock(m_editLock);
-        EditList.clear();
-        ++m_editGeneration;
-        EditMode = 0;
-    }
-    // An exchange still waiting for answers belongs to the earlier opening.
-    m_editRun.reset();
-    m_editPending = false;
+    // The correction list and an exchange still waiting for its answer survive the reopening:
+    // the machine knows nothing of it and expects every answer to repeat all items since "STA".
     {
         std::lock_guard lock(m_lineLock);
         LineBuffer.clear();
@@ -85,6 +78,8 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
         SendThread = std::make_unique<TRm3WinSendThread>(this);
         SendThread->Start(TWorkerThread::tpLowest);
     }
+    // During a correction exchange the settings wait for its answer.
+    if (EditMode) m_resetAfterEdit = true;
     Reset();
 }
 
@@ -143,12 +138,19 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     auto stopped = [stopper] { return stopper && stopper->Terminated(); };
     // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
-    // other bytes are passed over until it comes or the time is up.
+    // other bytes are passed over until it comes or the time is up. A busy machine may run this
+    // thread late: before giving up, what is already waiting is still looked at.
     auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
         const auto until = std::chrono::steady_clock::now() + wait;
+        int late = -1;   // bytes still to look at once the time is up
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !WaitForInput(left, cancel)) return false;
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() > 0) {
+                if (!WaitForInput(left, cancel) && (stopped() || InputCount() == 0)) return false;
+            } else {
+                if (late < 0) late = InputCount();
+                if (late-- <= 0) return false;
+            }
             char b;
             if (Read(&b, 1) != 1) continue;   // NUL bytes are dropped
             if (b == wanted || anyByte) return b == wanted;
@@ -204,8 +206,9 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
             line.swap(LineBuffer);
             const bool overflow = m_lineOverflow;
             m_lineOverflow = false;
-            if (overflow || line.empty()) continue;   // noise, or a bare CR
+            // Every complete line is acknowledged: a line left without ACK is sent again and again.
             TransmitChar(ACK);
+            if (overflow || line.empty()) continue;   // noise, or a bare CR
             line.pop_back();   // the machine's checksum character, not tested
             LineReceived(std::move(line));
         }
@@ -214,6 +217,11 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
 
 void TRm3WinCom::LineReceived(std::string line)
 {
+    // Noise on the line in front of a record (no CR of its own) would hide the record's kind:
+    // the line starts at the first known beginning.
+    std::size_t start = std::string::npos;
+    for (const char* kind : {"SCH=", "WSC=", "STA", "WSE", "MEL", "TYP="}) start = std::min(start, line.find(kind));
+    if (start != std::string::npos && start > 0) line.erase(0, start);
     if (StartsWith(line, "WSE")) {
         PostSync(SYNC_RESET);   // the settings are the main thread's
     } else if (StartsWith(line, "STA")) {
@@ -266,7 +274,7 @@ void TRm3WinCom::ProcessEdit()
         {
             c->m_inProcessEdit = false;
             c->m_editPending = false;
-            c->EditMode = 0;
+            c->EndEditMode();
         }
     } done{this};
     do {
@@ -347,7 +355,16 @@ void TRm3WinCom::FinishEditRun(const std::shared_ptr<EditRun>& run)
         StartEditRun();
         return;
     }
+    EndEditMode();
+}
+
+void TRm3WinCom::EndEditMode()
+{
     EditMode = 0;
+    if (m_resetAfterEdit) {
+        m_resetAfterEdit = false;
+        Reset();
+    }
 }
 
 void TRm3WinCom::SendEdit(const std::vector<EditData>& items)

@@ -84,6 +84,7 @@ private:
     void OnAfterOpenEvent(TCustomComPort* Sender);
     void OnBeforeCloseEvent(TCustomComPort* Sender);
     void LineReceived(std::string line);
+    void EndEditMode();
     void ProcessEdit();
     struct EditRun;
     void StartEditRun();
@@ -110,6 +111,7 @@ private:
     uint64_t m_editGeneration = 0;    // counts the clearings of EditList
     bool m_inProcessEdit = false;     // main thread
     bool m_editPending = false;       // main thread
+    bool m_resetAfterEdit = false;    // main thread: an opening during a correction exchange
     std::shared_ptr<EditRun> m_editRun;   // main thread: an exchange waiting for answers
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);   // answers given after destruction do nothing
 

@@ -9,7 +9,7 @@ MainThreadQueue::MainThreadQueue()
     : m_notifier(std::make_unique<QSocketNotifier>(m_wake.Fd(), QSocketNotifier::Read))
 {
     if (auto* app = QCoreApplication::instance()) m_notifier->moveToThread(app->thread());
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { Drain(); });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { RunPending(); });
 }
 
 MainThreadQueue::~MainThreadQueue() = default;
@@ -21,7 +21,7 @@ void MainThreadQueue::Post(std::function<void()> fn)
     m_wake.Set();
 }
 
-void MainThreadQueue::Drain()
+void MainThreadQueue::RunPending()
 {
     m_wake.Reset();
     // One call at a time: a call that runs a nested event loop (a modal dialog) lets the

@@ -19,9 +19,9 @@ public:
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
     void Post(std::function<void()> fn);   // any thread
+    void RunPending();                       // main thread: the waiting calls, now
 
 private:
-    void Drain();
 
     WakeEvent m_wake;
     std::mutex m_mutex;

@@ -107,6 +107,7 @@ void TCustomComPort::Open()
     m_stop->Reset();
     m_rxHandler = OnRxChar;
     m_dsrHandler = OnDSRChange;
+    m_lostHandler = OnLineLost;
     if (Events != 0) m_eventThread = std::thread([this] { EventLoop(); });
 }
 
@@ -120,6 +121,7 @@ void TCustomComPort::Close()
     ++m_session;
     m_rxHandler = nullptr;
     m_dsrHandler = nullptr;
+    m_lostHandler = nullptr;
 }
 
 void TCustomComPort::EventLoop()
@@ -136,7 +138,7 @@ void TCustomComPort::EventLoop()
     ev.data.fd = m_stop->Fd();
     epoll_ctl(ep, EPOLL_CTL_ADD, m_stop->Fd(), &ev);
 
-    const bool watchDsr = (Events & evDSR) && m_dsrHandler;
+    bool watchDsr = (Events & evDSR) && m_dsrHandler;
     bool dsr = Signals() & csDSR;
     for (;;) {
         epoll_event got[2];
@@ -144,11 +146,23 @@ void TCustomComPort::EventLoop()
         const int n = epoll_wait(ep, got, 2, watchDsr ? 50 : -1);
         if (n < 0 && errno != EINTR) break;
         if (m_stop->IsSet()) break;
-        bool rx = false;
-        for (int i = 0; i < n; ++i) rx |= got[i].data.fd == m_fd;
+        bool rx = false, lost = false;
+        for (int i = 0; i < n; ++i)
+            if (got[i].data.fd == m_fd) {
+                rx = true;
+                lost |= (got[i].events & (EPOLLHUP | EPOLLERR)) != 0;
+            }
         if (rx && (Events & evRxChar) && m_rxHandler) {
             const int count = InputCount();
             if (count > 0) Dispatch([this, count] { m_rxHandler(this, count); });
+        }
+        if (lost) {
+            // The device is gone: what it sent last was handed on above; the descriptor is not
+            // watched any more, so the loop only waits for the close.
+            epoll_ctl(ep, EPOLL_CTL_DEL, m_fd, nullptr);
+            watchDsr = false;
+            if (m_lostHandler) Dispatch([this] { m_lostHandler(this); });
+            continue;
         }
         if (watchDsr) {
             const bool now = Signals() & csDSR;
@@ -181,13 +195,18 @@ void TCustomComPort::Dispatch(const std::function<void()>& fn)
         call->cv.wait_for(lock, std::chrono::milliseconds(20));
 }
 
-void TCustomComPort::PostToMainThread(std::function<void()> fn)
+void TCustomComPort::PostToMainThread(std::function<void()> fn, bool afterClose)
 {
     const uint64_t session = m_session.load();
     if ((session & 1) == 0) return;   // closed
-    m_sync->Post([this, session, fn = std::move(fn)] {
-        if (m_session.load() == session) fn();
+    m_sync->Post([this, session, afterClose, fn = std::move(fn)] {
+        if (afterClose || m_session.load() == session) fn();
     });
+}
+
+void TCustomComPort::DeliverReceived()
+{
+    m_sync->RunPending();
 }
 
 int TCustomComPort::InputCount() const

@@ -98,6 +98,9 @@ public:
     TDSRChangeEvent OnDSRChange;
     TNotifyEvent OnAfterOpen;
     TNotifyEvent OnBeforeClose;
+    // The line went away while open (device unplugged: hang-up, end of file, I/O error); raised
+    // once per opening, on the same thread as OnRxChar. The port stays open until closed.
+    TNotifyEvent OnLineLost;
 
     const AnsiString& Port() const { return m_port; }
     void SetPort(const AnsiString& port) { m_port = port; }
@@ -118,8 +121,12 @@ public:
     bool WaitForInput(std::chrono::milliseconds timeout, int cancelFd = -1) const;
 
     // Runs fn on the main thread later, unless this port has closed (or closed and reopened)
-    // in the meantime: nothing of an earlier opening reaches the main thread after a close.
-    void PostToMainThread(std::function<void()> fn);
+    // in the meantime. With afterClose the call runs also then: what was received before a
+    // close is still handed on, in order with everything else posted.
+    void PostToMainThread(std::function<void()> fn, bool afterClose = false);
+    // Main thread, after a close: runs now the calls still waiting (those kept over the close),
+    // so that they reach the state the owner had when it closed the port.
+    void DeliverReceived();
 
 private:
     void Open();
@@ -135,6 +142,7 @@ private:
     std::thread m_eventThread;
     TRxCharEvent m_rxHandler;                 // copies taken at opening for the event thread
     TDSRChangeEvent m_dsrHandler;
+    TNotifyEvent m_lostHandler;
 };
 
 // "COM3" -> "/dev/ttyS2", "ttyUSB0" -> "/dev/ttyUSB0", "pts/3" -> "/dev/pts/3", "/dev/ttyS0" as is.

@@ -21,9 +21,11 @@ ErfassungsTest::ErfassungsTest()
     Konfigdaten.MaschTyp = 0;
     Konfigdaten.ComNr = maschine.PortName().str();
     ErgRingeDlg = new TErgRingeDlg;
-    // Short waits for a machine that does not answer.
+    // The machine's own waits (shortened ones make the sender repeat commands on a busy test
+    // machine); only the probe's wait for the model line is longer.
     TRm3WinTimings t;
-    t.EnqWait = t.AckWait = t.ReplyWait = std::chrono::milliseconds(40);
+    t.AckWait = std::chrono::seconds(1);  // a frame sent again would meet the machine's next line
+    t.ReplyWait = std::chrono::seconds(1);
     ErgRingeDlg->Rm3WinCom1.SetTimings(t);
     ErgScheibeDlg = new TErgScheibeDlg;
     ErgNameDlg = new TErgNameDlg;

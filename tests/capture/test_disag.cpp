@@ -25,34 +25,36 @@ TEST(ErfassungDisag, ShotRecordsAreReadFieldByField)
     struct Fall {
         const char* satz;
         int r, rz, t, x, y, kflag, gflag;
+        bool schuss;  // a ring value a target can give: digits, point, digits, below 11
     };
     const Fall faelle[] = {
-        {"SCH=1;9.8;123.4;90.0;0", 9, 98, 1234, 123, 0, 1, 1},
-        {"SCH=7;9.8;123.4;90.0", 9, 98, 1234, 123, 0, 1, 1},
+        {"SCH=1;9.8;123.4;90.0;0", 9, 98, 1234, 123, 0, 1, 1, true},
+        {"SCH=7;9.8;123.4;90.0", 9, 98, 1234, 123, 0, 1, 1, true},
         // A ten without Teiler counts as Teiler 1, without position.
-        {"SCH=1;10.9;0.0;45.0", 10, 109, 1, 0, 0, 0, 0},
-        {"SCH=1;0.0;0.0;0.0", 0, 0, 0, 0, 0, 0, 0},
-        {"SCH=1;11.0;12.0;180.0", 11, 110, 120, 0, 12, 1, 1},
+        {"SCH=1;10.9;0.0;45.0", 10, 109, 1, 0, 0, 0, 0, true},
+        {"SCH=1;0.0;0.0;0.0", 0, 0, 0, 0, 0, 0, 0, true},
+        // 11 rings and more: no target gives them, the record is no shot.
+        {"SCH=1;11.0;12.0;180.0", 11, 110, 120, 0, 12, 1, 1, false},
         // A ring value without a point is no ring value.
-        {"SCH=1;11;50.0;90.0", 0, 0, 500, 0, 0, 0, 1},
+        {"SCH=1;11;50.0;90.0", 0, 0, 500, 0, 0, 0, 1, false},
         // A miss has no position: it is not drawn, even with a Teiler.
-        {"SCH=3;0.0;2500.0;90.0", 0, 0, 25000, 0, 0, 0, 1},
+        {"SCH=3;0.0;2500.0;90.0", 0, 0, 25000, 0, 0, 0, 1, true},
         // Below one unit the position is not trusted.
-        {"SCH=1;10.5;0.5;90.0", 10, 105, 5, 0, 0, 0, 0},
+        {"SCH=1;10.5;0.5;90.0", 10, 105, 5, 0, 0, 0, 0, true},
         // Only the first nine characters of the Teiler count.
-        {"SCH=1;9.1;12345678.9;0.0", 9, 91, 12345678, 0, -1234567, 1, 1},
+        {"SCH=1;9.1;12345678.9;0.0", 9, 91, 12345678, 0, -1234567, 1, 1, true},
         // A direction or Teiler that is no number: the ring value is kept, without position.
-        {"SCH=2;9.5;45.3;abc", 9, 95, 453, 0, 0, 0, 0},
-        {"SCH=2;9.5;45.3;", 9, 95, 453, 0, 0, 0, 0},
-        {"SCH=2;9.5;45.3;nan", 9, 95, 453, 0, 0, 0, 0},
-        {"SCH=2;9.5;abc;90.0", 9, 95, 0, 0, 0, 0, 0},
-        {"SCH=2;x.y;45.3;90.0", 0, 0, 453, 0, 0, 0, 1},
-        {"SCH=2;9.x;45.3;90.0", 9, 90, 453, 45, 0, 1, 1},
+        {"SCH=2;9.5;45.3;abc", 9, 95, 453, 0, 0, 0, 0, true},
+        {"SCH=2;9.5;45.3;", 9, 95, 453, 0, 0, 0, 0, true},
+        {"SCH=2;9.5;45.3;nan", 9, 95, 453, 0, 0, 0, 0, true},
+        {"SCH=2;9.5;abc;90.0", 9, 95, 0, 0, 0, 0, 0, true},
+        {"SCH=2;x.y;45.3;90.0", 0, 0, 453, 0, 0, 0, 1, false},
+        {"SCH=2;9.x;45.3;90.0", 9, 90, 453, 45, 0, 1, 1, false},
         // Missing fields.
-        {"SCH=", 0, 0, 0, 0, 0, 0, 0},
-        {"SCH=5;8.7", 8, 87, 0, 0, 0, 0, 0},
-        {"SCH=5;10.2", 10, 102, 1, 0, 0, 0, 0},
-        {"SCH=5;9.3;45.0", 9, 93, 450, 0, 0, 0, 0},
+        {"SCH=", 0, 0, 0, 0, 0, 0, 0, false},
+        {"SCH=5;8.7", 8, 87, 0, 0, 0, 0, 0, true},
+        {"SCH=5;10.2", 10, 102, 1, 0, 0, 0, 0, true},
+        {"SCH=5;9.3;45.0", 9, 93, 450, 0, 0, 0, 0, true},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.satz);
@@ -64,6 +66,7 @@ TEST(ErfassungDisag, ShotRecordsAreReadFieldByField)
         EXPECT_EQ(d.y, f.y);
         EXPECT_EQ(d.Kflag, f.kflag);
         EXPECT_EQ(d.Gflag, f.gflag);
+        EXPECT_EQ(d.Lesbar, f.schuss);
     }
     EXPECT_TRUE(IstDisagSchuss("SCH=1;9.8"));
     EXPECT_FALSE(IstDisagSchuss("STA=1"));
@@ -130,13 +133,13 @@ protected:
     {
         Zeigen();
         ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     }
 
     // The machine sends a line; the main thread runs until cond holds.
     bool Sende(const std::string& zeile, const std::function<bool()>& cond)
     {
-        return maschine.SendLine(zeile) && ProcessEventsUntil(cond, 5s);
+        return maschine.SendLine(zeile) && ProcessEventsUntil(cond);
     }
 
     bool SendeSchuss(const std::string& zeile, int ergnr)
@@ -168,12 +171,12 @@ TEST_F(DisagErfassung, TheDisciplineSetsTheMachine)
         const std::size_t vorher = maschine.Commands().size();
         ErgRingeDlg->ComboBoxStreifennrChange(0);
         // The port was closed for the change and opened again: the machine has the new string.
-        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
         EXPECT_EQ(maschine.Commands().back(), f.erwartet);
     }
     // The target-printing box goes to the machine at once.
     ErgRingeDlg->CheckBoxDrucker->click();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().back().find(";KSD;") != std::string::npos; }));
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(boxen.Shown().empty());
 }
@@ -192,14 +195,14 @@ TEST_F(DisagErfassung, TheDeleteQuestionClosesThePortAndItOpensAgain)
     EXPECT_FALSE(offenBeiFrage);
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     // Reopened: the machine takes the settings again before it sends.
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
     ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
     SetMessageBoxHandler([&](const MessageBoxRequest&) { return int(IDOK); });
     vorher = maschine.Commands().size();
     ErgRingeDlg->ButtonErgLoeschenClick();
     EXPECT_FALSE(SchussZeile(0).has_value());
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
     // The next shot starts the lane again.
     ASSERT_TRUE(SendeSchuss("SCH=2;8.0;300.0;0.0;0", 0));
 }
@@ -264,21 +267,165 @@ TEST_F(DisagErfassung, ShotLinesFillTheLaneAndAnEleventhOnlyBeeps)
     EXPECT_EQ(e.Int(0, 0), 75);
     EXPECT_EQ(e.Int(0, 1), 98 + 103 + 7 * 84);
     // Every line was acknowledged at once; nothing went wrong on the line.
-    EXPECT_GE(maschine.LineAcks(), 11);
+    EXPECT_TRUE(maschine.WaitForLineAcks(11));
     EXPECT_TRUE(maschine.ProtocolErrors().empty());
     EXPECT_TRUE(boxen.Shown().empty());
 }
 
-TEST_F(DisagErfassung, TenthsAreShownInFourPlacesAndElevenIsStoredButNotShown)
+TEST_F(DisagErfassung, TenthsAreShownInFourPlacesAndARecordWithoutARingValueIsNoShot)
 {
     Aufstellung(1, 1);
     ZeigenUndEinstellen();
     ASSERT_TRUE(SendeSchuss("SCH=1;9.8;123.4;90.0;0", 0));
     EXPECT_EQ(Feld(0), " 9.8");
-    ASSERT_TRUE(SendeSchuss("SCH=2;11.0;12.0;180.0;0", 1));
-    EXPECT_EQ(SchussZeile(1), (Zeile{11, 110, 0, 12, 1}));
-    EXPECT_EQ(Feld(1), "");
-    EXPECT_EQ(GrauesFeld(), 1);
+    const struct {
+        const char* name;
+        const char* satz;
+    } faelle[] = {{"eleven rings", "SCH=2;11.0;12.0;180.0;0"}, {"no number", "SCH=3;x.y;12.0;180.0;0"}, {"no ring field", "SCH=4"}};
+    int feld = 1;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const int piepser = beeps;
+        ASSERT_TRUE(Sende(f.satz, [&] { return ErgRingeDlg->SchussIndex == feld + 1; }));
+        // Nothing stored, the field stays empty and is offered for typing; the counter moved on.
+        EXPECT_FALSE(SchussZeile(feld).has_value());
+        EXPECT_EQ(TeilerZeile(feld), (std::pair{-1, -1}));
+        EXPECT_EQ(Feld(feld), "");
+        EXPECT_EQ(GrauesFeld(), feld);
+        EXPECT_EQ(FokusFeld(), feld);
+        EXPECT_EQ(beeps, piepser + 1);
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text().toStdString(),
+                  "Schuss " + std::to_string(feld + 1) + " nicht lesbar, bitte von Hand eingeben");
+        ++feld;
+    }
+    // The next shot lands behind them; leaving the empty fields stored nothing.
+    ASSERT_TRUE(SendeSchuss("SCH=5;8.7;30.0;90.0;0", 4));
+    EXPECT_EQ(Zeilen("Schuss"), 2);
+    EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "18.5");
+    EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(DisagErfassung, ShotsLandInOrderWhileAnotherWindowIsActive)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.0;30.0;90.0;0", 0));
+    // The user clicks the target picture between two shots.
+    ErgScheibeDlg->activateWindow();
+    QApplication::setActiveWindow(ErgScheibeDlg);
+    Ereignisse();
+    ASSERT_FALSE(ErgRingeDlg->isActiveWindow());
+    ASSERT_TRUE(SendeSchuss("SCH=2;8.0;30.0;90.0;0", 1));
+    ASSERT_TRUE(SendeSchuss("SCH=3;7.0;30.0;90.0;0", 2));
+    // Back in the entry window.
+    QApplication::setActiveWindow(ErgRingeDlg);
+    Ereignisse();
+    ASSERT_TRUE(SendeSchuss("SCH=4;6.0;30.0;90.0;0", 3));
+    EXPECT_EQ(Zeilen("Schuss"), 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(SchussZeile(i)->ringwert, 9 - i) << i;
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 4);
+    EXPECT_EQ(GrauesFeld(), 3);
+    EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "  30");
+}
+
+TEST_F(DisagErfassung, AShotOnItsWayWhenThePortClosesStillLandsInItsLane)
+{
+    Disziplin(0, 1, 0);
+    InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+    InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
+    Intdat.AktMannschaftIndex = 0;
+    Intdat.AktStreifenIndex = 0;
+    ZeigenUndEinstellen();
+    ASSERT_EQ(ErgRingeDlg->Streifennr, "12");
+    const struct {
+        const char* name;
+        std::function<void()> schliessen;
+        const char* streifen;  // the lane shown when the shot came
+        int ergnr;
+    } wege[] = {
+        {"Reset F10", [] { ErgRingeDlg->ResetF10->trigger(); }, "12", 0},
+        {"another lane", [] { ErgRingeDlg->ComboBoxStreifennrChange(1); }, "12", 1},
+        {"Info F2", [] { ErgRingeDlg->Info->trigger(); }, "3", 0},
+    };
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.name);
+        // The machine has its settings (sent at each opening) before it shoots.
+        ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() >= 1 && maschine.Commands().back() != "TYP"; }));
+        const int acks = maschine.LineAcks();
+        ASSERT_TRUE(maschine.SendLine("SCH=1;9.0;30.0;90.0;0"));
+        // Acknowledged to the machine, not yet taken by the window.
+        ASSERT_TRUE(maschine.WaitForLineAcks(acks + 1));
+        maschine.ClearCounts();
+        w.schliessen();
+        EXPECT_TRUE(VereinDb.Query("SELECT 1 FROM Schuss WHERE Tindex = 5 AND Streifennr = ? AND Ergnr = ?;",
+                                   {SqlText(w.streifen), SqlInt(w.ergnr)})
+                        .RowCount() == 1);
+    }
+    EXPECT_EQ(Zeilen("Schuss"), 3);
+    EXPECT_EQ(ErgRingeDlg->Streifennr, "3");
+}
+
+TEST_F(DisagErfassung, ShotsFiredWhileTheInfoBoxIsOpenAreTaken)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    bool quittiert = false;
+    const std::size_t befehle = maschine.Commands().size();
+    SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        // The probe's "TYP" and the settings string of the opening are through.
+        EXPECT_TRUE(maschine.WaitForCommands(befehle + 2));
+        const int acks = maschine.LineAcks();
+        maschine.SendLine("SCH=1;9.0;30.0;90.0;0");
+        maschine.SendLine("SCH=2;8.0;30.0;90.0;0");
+        quittiert = maschine.WaitForLineAcks(acks + 2);
+        return int(IDOK);
+    });
+    ErgRingeDlg->Info->trigger();
+    EXPECT_TRUE(quittiert);
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }));
+    EXPECT_EQ(SchussZeile(0)->ringwert, 9);
+    EXPECT_EQ(SchussZeile(1)->ringwert, 8);
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+}
+
+TEST_F(DisagErfassung, NoiseInFrontOfARecordDoesNotHideTheShot)
+{
+    Aufstellung(1, 0);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(maschine.Line.Write("\x7f#~\x13" "ab;1" + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
+    EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
+    EXPECT_EQ(Feld(0), "9");
+}
+
+TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)
+{
+    Aufstellung(1, 0);
+    Konfigdaten.ComNr = maschine.Line.StableName().str();
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.0;30.0;90.0;0", 0));
+    maschine.Line.Unplug();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }));
+    EXPECT_EQ(boxen.Shown()[0].text,
+              AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()));
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(boxen.Shown().size(), 1u);
+    // F10 before it is plugged in again: it cannot be opened, and F10 stays.
+    ErgRingeDlg->ResetF10->trigger();
+    ASSERT_EQ(boxen.Shown().size(), 2u);
+    EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+    // Plugged in: F10 connects, the machine gets its settings and the series goes on.
+    maschine.Line.Plug();
+    maschine.ClearCounts();
+    ErgRingeDlg->ResetF10->trigger();
+    ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
+    ASSERT_TRUE(SendeSchuss("SCH=2;8.0;30.0;90.0;0", 1));
+    EXPECT_EQ(boxen.Shown().size(), 2u);
 }
 
 TEST_F(DisagErfassung, AnUnreadableRecordKeepsItsRingValueAndThePortOpen)
@@ -305,8 +452,7 @@ TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
         // The box's own loop delivers the machine's lines.
         maschine.SendLine("SCH=1;9.8;123.4;90.0;0");
         maschine.SendLine("SCH=2;8.0;300.0;0.0;0");
-        ProcessEventsUntil([&] { return maschine.LineAcks() >= 2; }, 5s);
-        ProcessEventsFor(50ms);
+        ProcessEventsUntil([&] { return ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2; });
         imKasten = Zeilen("Schuss") == 0 && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 2;
         return int(IDOK);
     });
@@ -315,7 +461,7 @@ TEST_F(DisagErfassung, ShotsArrivingWhileABoxIsOpenWaitAndLandOnce)
     // A closing box unblocks the windows behind it.
     QEvent frei(QEvent::WindowUnblocked);
     QApplication::sendEvent(ErgRingeDlg, &frei);
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(1).has_value(); }));
     ProcessEventsFor(50ms);
     EXPECT_EQ(Zeilen("Schuss"), 2);
     EXPECT_EQ(SchussZeile(1), (Zeile{8, 80, 0, -300, 1}));
@@ -374,7 +520,7 @@ TEST_F(DisagErfassung, ACorrectionOutsideTheLaneIsAnsweredUnchanged)
     });
     // The lane has no shot yet: shot 3 of the card would lie before its first field.
     maschine.SendLine("SCH=3;9.5;30.0;90.0;0");
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
     const std::size_t vorher = maschine.Commands().size();
     ASSERT_TRUE(Sende("WSC=-1", [&] { return maschine.Commands().size() >= vorher + 2; }));
     EXPECT_FALSE(gezeigt);
@@ -388,7 +534,7 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     Aufstellung(1, 0);
     maschine.SetAnswerEnq([](int) { return false; });
     Zeigen();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }));
     const MessageBoxRequest& b = boxen.Shown()[0];
     EXPECT_EQ(b.text, AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", maschine.PortName().c_str()));
     EXPECT_EQ(b.caption, "Fehler");
@@ -400,7 +546,7 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     ErgRingeDlg->ResetF10->trigger();
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     EXPECT_EQ(boxen.Shown().size(), 1u);
 }
 
@@ -420,7 +566,9 @@ TEST_F(DisagErfassung, APortThatCannotBeOpenedIsReported)
         ASSERT_EQ(boxen.Shown().size(), 1u);
         EXPECT_EQ(boxen.Shown()[0].text, f.text);
         EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OK));
-        EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
+        // "Info" needs the port; "Reset" stays to open it once the machine is there.
+        EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
+        EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
         EXPECT_EQ(beeps, 1);
         // Entry by hand goes on.
         EXPECT_EQ(FokusFeld(), 0);

@@ -131,6 +131,76 @@ TEST_F(ErgRingeTest, TypingASeriesWithEnterStoresEachShotAndMovesTheGreyField)
     EXPECT_EQ(ErgScheibeDlg->AusgewaehlterSchuss, 10);
 }
 
+TEST_F(ErgRingeTest, LeavingAFieldNobodyTypedIntoKeepsTheStoredShot)
+{
+    Aufstellung(1, 0);
+    Schuss(5, "12", 0, 9, 90, 120, -40, 1);
+    Zeigen();
+    // The field shows something other than the stored shot without the user typing (a machine
+    // record it could not read leaves its field empty).
+    ErgRingeDlg->RingEdits[0]->setText("");
+    ErgRingeDlg->RingEdits[0]->setFocus();
+    Enter();
+    ASSERT_EQ(FokusFeld(), 1);
+    const auto z = SchussZeile(5, "12", 0);
+    ASSERT_TRUE(z);
+    EXPECT_EQ(z->ringwert, 9);
+    EXPECT_EQ(z->kflag, 1);
+}
+
+TEST_F(ErgRingeTest, TheSumsCountTheLastFieldOfTheLane)
+{
+    Aufstellung(1, 0);
+    for (int i = 0; i < 9; ++i) Schuss(5, "12", i, 9, 90);
+    Zeigen();
+    ASSERT_EQ(FokusFeld(), 9);
+    Tippe("10");
+    Enter();  // the lane's last field is left; no ring field is entered after it
+    EXPECT_TRUE(SchussZeile(5, "12", 9));
+    EXPECT_EQ(ErgRingeDlg->SerienEdits[0]->text(), "91");
+    EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "  91");
+}
+
+TEST_F(ErgRingeTest, ARingValueNoTargetGivesIsRefused)
+{
+    const struct {
+        const char* name;
+        int zehntel;
+        const char* getippt;
+        bool gespeichert;
+    } faelle[] = {
+        {"whole 10", 0, "10", true},      {"whole 11", 0, "11", false},     {"whole 99", 0, "99", false},
+        {"tenths 10.9", 1, "10.9", true}, {"tenths 11.0", 1, "11.0", false}, {"tenths 87 without point", 1, "87", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        VereinDb.Exec("DELETE FROM Disznamen;");
+        VereinDb.Exec("DELETE FROM Mannschaft;");
+        VereinDb.Exec("DELETE FROM Ergebnisse;");
+        Aufstellung(1, f.zehntel);
+        boxen.Clear();
+        Zeigen();
+        ASSERT_EQ(FokusFeld(), 0);
+        Tippe(f.getippt);
+        Enter();
+        ProcessEventsFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(SchussZeile(5, "12", 0).has_value(), f.gespeichert);
+        if (f.gespeichert) {
+            EXPECT_TRUE(boxen.Shown().empty());
+            continue;
+        }
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text, "Ung\xfcltiger Ringwert");
+        // Nothing is counted; the field is offered again for the right value.
+        EXPECT_EQ(Feld(0), "");
+        EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return FokusFeld() == 0; }));
+        EXPECT_EQ(Ergsumme(5, "12").first, 0);
+    }
+}
+
 TEST_F(ErgRingeTest, TenthsAreTypedWithCommaOrPointAndStoredDigitExact)
 {
     Aufstellung(4, 1);

@@ -251,13 +251,14 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
     EXPECT_TRUE(ErgRingeDlg->SamCom1.Connected());
     ErgRingeDlg->close();
 
-    // A port that cannot be opened disables the machine menu; the DISAG machine brings back
-    // what the SAM hid.
+    // A port that cannot be opened disables "Info" but keeps "Reset" for reconnecting; the DISAG
+    // machine brings back what the SAM hid.
     boxen.Clear();
     ZeigenMit(2, "ttyPELKORA_FEHLT");
     ASSERT_EQ(boxen.Shown().size(), 1u);
     EXPECT_EQ(boxen.Shown()[0].text, "Konnte ttyPELKORA_FEHLT nicht \xf6" "ffnen!");
-    EXPECT_FALSE(ErgRingeDlg->Awm->isEnabled());
+    EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
     ErgRingeDlg->close();
     ZeigenMit(0, maschine.PortName());
     EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 void Tasten(QWidget* w, const QString& text)
@@ -38,4 +39,34 @@ TEST_F(ErfassungsTest, RingValueDialogFiltersKeys)
     Tasten(d->EditRingwert, "\r");
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(ErfassungsTest, RingValueDialogRefusesAValueNoTargetGives)
+{
+    TPelkRingEditDlg* d = PelkRingEditDlg;
+    const struct {
+        const char* name;
+        bool zehntel;
+        const char* falsch;
+        const char* richtig;
+    } faelle[] = {{"tenths typed without point", true, "87", "8.7"}, {"whole rings above ten", false, "11", "10"}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxen.Clear();
+        d->SetZehntel(f.zehntel);
+        d->setResult(0);
+        d->show();
+        Ereignisse();
+        d->EditRingwert->setText(f.falsch);
+        d->ButtonOK->click();
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text, "Ung\xfcltiger Ringwert");
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        d->EditRingwert->setText(f.richtig);
+        d->ButtonOK->click();
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(boxen.Shown().size(), 1u);
+    }
 }

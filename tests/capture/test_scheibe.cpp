@@ -226,3 +226,25 @@ TEST_F(ErfassungScheibeFenster, WindowStaysSquare)
     EXPECT_FALSE(ErgRingeDlg->CheckBoxSchSpiegel->isChecked());
     EXPECT_FALSE(ErgRingeDlg->RadioGroupSchussbild->isEnabled());
 }
+
+TEST_F(ErfassungScheibeFenster, ANarrowerRingTextLeavesNothingOfTheWiderOneBeforeIt)
+{
+    summen.zehntel = true;
+    auto nurAuswahl = [&](std::vector<int> werte) {
+        ErgScheibeDlg->ClearSchussMarken();
+        for (int i = 0; i < static_cast<int>(werte.size()); ++i) ErgScheibeDlg->PutSchussMarke({0, 0, werte[i], i, 1});
+        for (int i = 0; i < static_cast<int>(werte.size()); ++i) ErgScheibeDlg->SelectSchuss(i);
+        // Only the text corner: the marks of both shots lie on the centre.
+        return ErgScheibeDlg->Bild().copy(0, 0, 120, 60);
+    };
+    const struct {
+        const char* name;
+        std::vector<int> vorher;
+    } faelle[] = {{"8.3 after 10.3", {103, 83}}, {"a shot without ring text after 10.3", {103, 0}}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QImage danach = nurAuswahl(f.vorher);
+        const QImage allein = nurAuswahl({f.vorher.back()});
+        EXPECT_TRUE(danach == allein);
+    }
+}

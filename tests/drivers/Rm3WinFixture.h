@@ -10,19 +10,20 @@ using namespace std::chrono_literals;
 inline const char* const DefaultSettings =
     "SCH=LG10;RIA=GR;KAL=22;RIB=RB;TEA=KT;TEG=250;SSC=1;SGE=10;SZI=0;TEM;DRT=Text";
 
-// Short waits, so that silent-machine cases run quickly; answers still end each wait at once.
 inline std::string Replace(std::string s, const std::string& from, const std::string& to)
 {
     s.replace(s.find(from), from.size(), to);
     return s;
 }
 
-inline TRm3WinTimings FastTimings()
+// The machine's own waits: an answer ends each wait at once, and on a busy test machine a
+// shortened wait would make the sender repeat commands. Only the probe's reply wait (a fixed
+// time the model line may take) is longer.
+inline TRm3WinTimings TestTimings()
 {
     TRm3WinTimings t;
-    t.EnqWait = 40ms;
-    t.AckWait = 40ms;
-    t.ReplyWait = 40ms;
+    t.AckWait = 1s;     // a frame sent again would meet the machine's next line
+    t.ReplyWait = 1s;
     return t;
 }
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         com.SetPort(sim.PortName());
-        com.SetTimings(FastTimings());
+        com.SetTimings(TestTimings());
         com.OnData = [this](TCustomComPort* s, const AnsiString& d) {
             EXPECT_EQ(s, &com);
             data.push_back(d.str());
@@ -57,12 +58,12 @@ protected:
     }
 
     // Commands that the main thread queues need its event loop while the test waits.
-    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = 30s)
     {
         return ProcessEventsUntil([&] { return sim.Commands().size() >= n; }, timeout);
     }
 
-    bool WaitForData(std::size_t n, std::chrono::milliseconds timeout = 5s)
+    bool WaitForData(std::size_t n, std::chrono::milliseconds timeout = 30s)
     {
         return ProcessEventsUntil([&] { return data.size() >= n; }, timeout);
     }

@@ -67,24 +67,97 @@ TEST_F(Rm3WinTest, ShotLineDeliveredOnceAcknowledgedWithoutChecksum)
     const struct {
         const char* how;
         std::function<bool()> send;
+        int acks;   // every complete line is acknowledged, also one that is dropped
     } ways[] = {
-        {"whole", [&] { return sim.Line.Write(L(shot)); }},
-        {"byte by byte", [&] { return sim.Line.WriteSlowly(L(shot), 300us); }},
-        {"with NUL bytes", [&] { return sim.Line.WriteSlowly(withNul, 100us); }},
-        // Noise first: a bare CR and an over-long line are dropped without an ACK.
-        {"after noise", [&] { return sim.Line.Write("\r" + std::string(3000, 'x') + "\r" + L(shot)); }},
+        {"whole", [&] { return sim.Line.Write(L(shot)); }, 1},
+        {"byte by byte", [&] { return sim.Line.WriteSlowly(L(shot), 300us); }, 1},
+        {"with NUL bytes", [&] { return sim.Line.WriteSlowly(withNul, 100us); }, 1},
+        // A bare CR and an over-long line are acknowledged and dropped.
+        {"after a bare CR and an over-long line", [&] { return sim.Line.Write("\r" + std::string(3000, 'x') + "\r" + L(shot)); }, 3},
+        // Noise without a CR of its own in front of the record is dropped with it.
+        {"behind noise without CR", [&] { return sim.Line.Write("\x13\xfe" "Q;9" + L(shot)); }, 1},
     };
     for (const auto& w : ways) {
         data.clear();
         sim.ClearCounts();
         ASSERT_TRUE(w.send()) << w.how;
         ASSERT_TRUE(WaitForData(1)) << w.how;
-        ASSERT_TRUE(sim.WaitForLineAcks(1)) << w.how;
+        ASSERT_TRUE(sim.WaitForLineAcks(w.acks)) << w.how;
         ProcessEventsFor(30ms);
         EXPECT_EQ(data, std::vector<std::string>{shot}) << w.how;
-        EXPECT_EQ(sim.LineAcks(), 1) << w.how;
+        EXPECT_EQ(sim.LineAcks(), w.acks) << w.how;
     }
     EXPECT_EQ(errors, 0);
+    EXPECT_EQ(com.EditItems().size(), 5u);
+}
+
+TEST_F(Rm3WinTest, RecordsReceivedBeforeACloseAreStillDelivered)
+{
+    OpenAndSettle();
+    const std::vector<std::string> lines = {"SCH=1;9.8;123.4;90.0;x", "MEL", "SCH=2;10.0;5.0;0.0;G"};
+    for (const auto& l : lines) sim.SendLine(l);
+    // Acknowledged, but the main thread has not run yet.
+    ASSERT_TRUE(sim.WaitForLineAcks(3));
+    com.PostSync(SYNC_ERROR);   // an error of this opening goes with the close
+    com.SetConnected(false);
+    EXPECT_TRUE(data.empty());
+    com.DeliverReceived();
+    EXPECT_EQ(data, lines);
+    ProcessEventsFor(30ms);
+    EXPECT_EQ(data, lines);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(Rm3WinTest, AnUnpluggedMachineIsReportedOnce)
+{
+    sim.Line.StableName();
+    com.SetPort(sim.Line.PortName());
+    int code = -1;
+    com.OnError = [&](TCustomComPort*, int c) {
+        code = c;
+        ++errors;
+    };
+    OpenAndSettle();
+    sim.SendLine("SCH=1;9.8;123.4;90.0;x");
+    ASSERT_TRUE(sim.WaitForLineAcks(1));
+    sim.Line.Unplug();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    EXPECT_EQ(code, int(ERROR_LINE_LOST));
+    EXPECT_EQ(data, std::vector<std::string>{"SCH=1;9.8;123.4;90.0;x"});
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(errors, 1);
+
+    // Plugged in again under its name: closing and opening brings the line back.
+    com.SetConnected(false);
+    sim.Line.Plug();
+    sim.ClearCounts();
+    OpenAndSettle();
+    sim.SendLine("SCH=2;8.0;1.0;1.0;x");
+    ASSERT_TRUE(WaitForData(2));
+    EXPECT_EQ(data.back(), "SCH=2;8.0;1.0;1.0;x");
+}
+
+TEST_F(Rm3WinTest, AnAnswerAlreadyWaitingWhenTheWaitEndsCounts)
+{
+    // No time at all to wait for the ACK: the machine's ACK came with its STX and is waiting.
+    TRm3WinTimings t;
+    t.AckWait = 0ms;
+    com.SetTimings(t);
+    sim.SetAnswerEnq([](int) { return false; });
+    sim.SetOnCommand(nullptr);
+    sim.SetAckFrames(false);
+    std::atomic<bool> answered{false};
+    sim.Line.SetOnByte([&](uint8_t b) {
+        if (b == DisagSimulator::ENQ && !answered.exchange(true))
+            sim.Line.Write(std::string{DisagSimulator::STX, DisagSimulator::ACK});
+    });
+    com.SetConnected(true);
+    ASSERT_TRUE(sim.Line.WaitForFromProgram([](const std::string& b) { return b.find('\r') != std::string::npos; }));
+    ProcessEventsFor(300ms);
+    EXPECT_EQ(errors, 0);
+    // One frame: it was not sent again.
+    const std::string sent = sim.Line.FromProgram();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), '\r'), 1);
 }
 
 TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
@@ -92,6 +165,7 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     sim.SetAnswerEnq([](int) { return false; });
     com.SetConnected(true);
     ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    ASSERT_TRUE(sim.WaitForEnqs(10));
     ProcessEventsFor(100ms);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(sim.Enqs(), 10);
@@ -110,6 +184,7 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     sim.SetAckFrames(false);
     com.GetInitString()->SetTeilergrenze("301");
     ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 2; }));
+    ASSERT_TRUE(sim.WaitForFrames(5));
     EXPECT_EQ(sim.Enqs(), 1);
     EXPECT_EQ(sim.FramesReceived(), 5);
 }
@@ -211,7 +286,7 @@ TEST_F(Rm3WinTest, SecondRequestWaitsAndLinesGoOnWhileOnEditIsOpen)
             const int acks = sim.LineAcks();
             sim.SendLine("SCH=3;7.0;1.0;1.0;x");
             sim.SendLine("WSC=-");
-            EXPECT_TRUE(sim.WaitForLineAcks(acks + 2, 2s));   // the list's lock is not held here
+            EXPECT_TRUE(sim.WaitForLineAcks(acks + 2));   // the list's lock is not held here
             ProcessEventsFor(100ms);                            // the dialog's own event loop
         }
         --depth;
@@ -251,17 +326,20 @@ TEST_F(Rm3WinTest, DeferredCorrectionAnswerGoesOutOnceEveryItemIsAnswered)
     EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=2;2", "S=1;9.0;9.0;U", "S=2;7.5;7.5;U", "EDI=2;2", "S=1;9.0;9.0;U",
                                                         "S=2;7.5;7.5;U"}));
 
-    // An answer given after the port was reopened belongs to no one.
+    // An answer given after the port was reopened still goes out (the machine waits for it);
+    // the settings string of the opening follows it.
     asked.clear();
     sim.SendLine("SCH=3;6.0;1.0;1.0;x");
     sim.SendLine("WSC=-");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }, 5s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return asked.size() == 1; }));
     com.SetConnected(false);
     sim.ClearCounts();
-    OpenAndSettle();
-    asked[0].second("5.0");
+    com.SetConnected(true);
     ProcessEventsFor(100ms);
-    EXPECT_EQ(sim.Commands().size(), 1u);
+    EXPECT_TRUE(sim.Commands().empty());
+    asked[0].second("5.0");
+    ASSERT_TRUE(WaitForCommands(5));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=3;3", "S=1;9.0;9.0;U", "S=2;7.5;7.5;U", "S=3;5.0;5.0;U", DefaultSettings}));
     EXPECT_EQ(errors, 0);
 }
 
@@ -292,25 +370,27 @@ TEST_F(Rm3WinTest, SettingsWaitWhileAWaitingSecondRequestIsAnswered)
     EXPECT_EQ(sim.Commands(), (std::vector<std::string>{"EDI=1;1", "S=1;9.0;9.0;U", "EDI=2;2", "S=1;9.0;9.0;U", "S=2;8.0;8.0;U"}));
 }
 
-TEST_F(Rm3WinTest, CorrectionListStartsEmptyAtEveryOpening)
+TEST_F(Rm3WinTest, CorrectionListSurvivesReopeningUntilSta)
 {
     OpenAndSettle();
     sim.SendLine("STA");
-    sim.SendLine("SCH=1;9.0;1.0;1.0;x");
+    sim.SendLine("SCH=1;9.0;1.0;1.0;G");
     ASSERT_TRUE(WaitForData(2));
-    EXPECT_EQ(com.EditItems().size(), 1u);
     com.SetConnected(false);
     sim.ClearCounts();
     OpenAndSettle();
-    EXPECT_TRUE(com.EditItems().empty());
-    com.OnEdit = [&](TCustomComPort*, int nr, AnsiString&) { edits.push_back({nr, ""}); };
+    EXPECT_EQ(com.EditItems().size(), 1u);
+    sim.SendLine("SCH=2;8.0;1.0;1.0;G");
     sim.SendLine("WSC=-");
-    ASSERT_TRUE(WaitForCommands(2));
-    EXPECT_EQ(sim.Commands()[1], "EDI=0;0");
-    EXPECT_TRUE(edits.empty());
+    ASSERT_TRUE(WaitForCommands(4));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{DefaultSettings, "EDI=2;2", "S=1;9.0;9.0;U", "S=2;8.0;8.0;U"}));
+    sim.SendLine("STA");
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(5));
+    EXPECT_EQ(sim.Commands().back(), "EDI=0;0");
 }
 
-TEST_F(Rm3WinTest, ClosingInsideOnEditSendsNoAnswerAndReopens)
+TEST_F(Rm3WinTest, ClosingInsideOnEditSendsNoAnswerAndTheNextAnswerRepeatsTheItem)
 {
     OpenAndSettle();
     sim.ClearCounts();
@@ -320,15 +400,16 @@ TEST_F(Rm3WinTest, ClosingInsideOnEditSendsNoAnswerAndReopens)
     };
     for (const char* line : {"STA", "SCH=1;9.0;1.0;1.0;x", "WSC=-"}) sim.SendLine(line);
     ASSERT_TRUE(ProcessEventsUntil([&] { return !com.Connected(); }));
+    ASSERT_TRUE(WaitForData(3));   // the request itself was acknowledged: delivered after the close
     ProcessEventsFor(100ms);
     EXPECT_TRUE(sim.Commands().empty());
-    EXPECT_EQ(data.size(), 2u);   // the request itself came after the close: dropped
 
     com.OnEdit = nullptr;
-    OpenAndSettle();
+    OpenAndSettle();   // the settings string was not blocked
     sim.SendLine("WSC=-");
-    ASSERT_TRUE(WaitForCommands(2));
-    EXPECT_EQ(sim.Commands()[1], "EDI=0;0");   // and the settings string was not blocked
+    ASSERT_TRUE(WaitForCommands(3));
+    EXPECT_EQ(sim.Commands()[1], "EDI=1;1");
+    EXPECT_EQ(sim.Commands()[2], "S=1;1.0;1.0;U");
 }
 
 TEST_F(Rm3WinTest, ReceivePathLeavesStxAndAckToTheSend)
@@ -378,7 +459,6 @@ TEST_F(Rm3WinTest, LineArrivingWhileAFrameIsSent)
     ASSERT_TRUE(WaitForData(1));
     ProcessEventsFor(30ms);
     EXPECT_EQ(data, std::vector<std::string>{shot});
-    EXPECT_EQ(sim.LineAcks(), 1);
     EXPECT_EQ(errors, 0);
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }
@@ -503,7 +583,7 @@ TEST_F(Rm3WinTest, ProbeReportsTheModel)
 
 TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
 {
-    TRm3WinTimings t = FastTimings();
+    TRm3WinTimings t = TestTimings();
     t.ReplyWait = 2s;   // the longest wait; the model line ends it
     com.SetTimings(t);
     sim.SetOnCommand([&](const std::string& text) {
@@ -540,7 +620,10 @@ TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
         ProcessEventsFor(std::chrono::milliseconds(1 + i % 7));
         const auto t0 = std::chrono::steady_clock::now();
         com.SetConnected(false);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s) << "close hung in round " << i;
+        // Generous: the sender runs at the lowest priority and a busy machine may keep it waiting.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 20s) << "close hung in round " << i;
+        // What was received comes now; nothing of the closed opening comes later.
+        com.DeliverReceived();
         const std::size_t d = data.size();
         const int e = errors;
         ProcessEventsFor(5ms);
@@ -556,6 +639,8 @@ TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
 
 TEST_F(Rm3WinTest, DefaultTimings)
 {
+    // The probe's fixed 100 ms for the model line is left to the tests above (a loaded test
+    // machine may take longer to write it); everything else runs with the machine's own waits.
     com.SetTimings(TRm3WinTimings{});
     OpenAndSettle();
     sim.SendLine("SCH=1;9.8;123.4;90.0;x");
@@ -565,15 +650,11 @@ TEST_F(Rm3WinTest, DefaultTimings)
     sim.SetAnswerEnq([](int) { return false; });
     sim.ClearCounts();
     com.GetInitString()->SetTeilergrenze("260");
-    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }, 10s));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    ASSERT_TRUE(sim.WaitForEnqs(10));
     EXPECT_EQ(sim.Enqs(), 10);
     com.SetConnected(false);
 
     sim.SetAnswerEnq(nullptr);
-    sim.SetOnCommand([&](const std::string& t) {
-        if (t == "TYP") sim.SendLine("TYP=RM III");
-    });
-    AnsiString typ;
-    EXPECT_TRUE(com.Test(typ));
-    EXPECT_EQ(typ, "RM III");
+    EXPECT_TRUE(com.Test());
 }

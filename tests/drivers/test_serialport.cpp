@@ -194,7 +194,7 @@ TEST_F(SerialPortTest, ReceiveEventOnLayerThreadOrMainThread)
     }
 }
 
-TEST_F(SerialPortTest, BytesLeftUnreadWaitForTheNextArrivalAndNothingRunsAfterClose)
+TEST_F(SerialPortTest, BytesLeftUnreadWaitForTheNextArrivalAndOnlyKeptCallsRunAfterClose)
 {
     port.Events = evRxChar;
     port.SyncMethod = smNone;
@@ -209,11 +209,44 @@ TEST_F(SerialPortTest, BytesLeftUnreadWaitForTheNextArrivalAndNothingRunsAfterCl
     ASSERT_TRUE(ProcessEventsUntil([&] { return calls == 2; }));
     EXPECT_EQ(port.InputCount(), 2);
 
-    bool ran = false;
-    port.PostToMainThread([&] { ran = true; });
+    std::vector<int> ran;
+    port.PostToMainThread([&] { ran.push_back(1); });
+    port.PostToMainThread([&] { ran.push_back(2); }, true);
+    port.PostToMainThread([&] { ran.push_back(3); }, true);
     port.SetConnected(false);
+    port.DeliverReceived();
+    EXPECT_EQ(ran, (std::vector<int>{2, 3}));
     ProcessEventsFor(30ms);
-    EXPECT_FALSE(ran);
+    EXPECT_EQ(ran, (std::vector<int>{2, 3}));
+}
+
+TEST_F(SerialPortTest, AHangUpIsReportedOnceOnTheEventThread)
+{
+    port.Events = evRxChar;
+    port.SyncMethod = smNone;
+    std::atomic<int> lost{0};
+    std::string got;
+    std::mutex m;
+    port.OnRxChar = [&](TCustomComPort* p, int) {
+        char buf[64];
+        std::lock_guard lock(m);
+        got.append(buf, static_cast<std::size_t>(p->Read(buf, sizeof buf)));
+    };
+    port.OnLineLost = [&](TCustomComPort*) { ++lost; };
+    port.SetConnected(true);
+    ASSERT_TRUE(sim.Write("last"));
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        std::lock_guard lock(m);
+        return got == "last";
+    }));
+    sim.Unplug();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return lost == 1; }));
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(lost.load(), 1);
+    EXPECT_TRUE(port.Connected());   // closing is the owner's decision
+    const auto t0 = std::chrono::steady_clock::now();
+    port.SetConnected(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
 }
 
 TEST(SerialMainThreadQueue, CallsRunInOrderAlsoAfterOneFails)

@@ -39,6 +39,15 @@ std::string DisagSimulator::LineBytes(std::string_view text)
     return s;
 }
 
+bool DisagSimulator::SendLine(std::string_view text)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_cv.wait_for(lock, std::chrono::seconds(30), [&] { return !m_inExchange; });
+    }
+    return Line.Write(LineBytes(text));
+}
+
 void DisagSimulator::OnByte(uint8_t b)
 {
     std::function<void(const std::string&)> command;
@@ -52,6 +61,8 @@ void DisagSimulator::OnByte(uint8_t b)
             if (!m_frame.empty()) m_errors.push_back("ENQ inside a frame");
             m_frame.clear();
             answer = !m_answerEnq || m_answerEnq(m_enqSinceFrame);
+            m_inExchange = answer;
+            m_commandSinceEnq = false;
         } else if (b == ACK) {
             ++m_lineAcks;
             if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
@@ -66,7 +77,6 @@ void DisagSimulator::OnByte(uint8_t b)
                     if (c < 0x20 || c > 0x7F) m_errors.push_back("control byte in " + m_frame);
                 if (m_ackFrames) {
                     ack = true;
-                    m_commands.push_back(text);
                     m_enqSinceFrame = 0;
                     command = m_onCommand;
                 }
@@ -78,10 +88,18 @@ void DisagSimulator::OnByte(uint8_t b)
     }
     m_cv.notify_all();
     if (answer) Line.Write(std::string(1, STX));
-    if (ack) {
-        Line.Write(std::string(1, ACK));
-        if (command) command(text);
+    if (b != CR) return;
+    if (ack) Line.Write(std::string(1, ACK));
+    // Only once the ACK is on the line: the command counts and the machine may send again
+    // (a line written before the ACK would be read by the program's wait for it).
+    {
+        std::lock_guard lock(m_mutex);
+        m_inExchange = false;
+        if (ack && !m_commandSinceEnq) m_commands.push_back(text);
+        if (ack) m_commandSinceEnq = true;
     }
+    m_cv.notify_all();
+    if (ack && command) command(text);
 }
 
 std::vector<std::string> DisagSimulator::Commands() const
@@ -119,6 +137,7 @@ void DisagSimulator::ClearCounts()
     std::lock_guard lock(m_mutex);
     m_commands.clear();
     m_errors.clear();
+    m_inExchange = false;
     m_enqs = m_lineAcks = m_frames = m_enqSinceFrame = 0;
 }
 
@@ -142,4 +161,9 @@ bool DisagSimulator::WaitForLineAcks(int n, std::chrono::milliseconds timeout) c
 bool DisagSimulator::WaitForEnqs(int n, std::chrono::milliseconds timeout) const
 {
     return WaitFor([&] { return m_enqs >= n; }, timeout);
+}
+
+bool DisagSimulator::WaitForFrames(int n, std::chrono::milliseconds timeout) const
+{
+    return WaitFor([&] { return m_frames >= n; }, timeout);
 }

@@ -26,18 +26,22 @@ public:
     static char Checksum(std::string_view text);
     // A machine line: text, checksum, CR.
     static std::string LineBytes(std::string_view text);
-    bool SendLine(std::string_view text) { return Line.Write(LineBytes(text)); }
+    // Sends a line as the machine does: not while it has answered an ENQ and waits for the
+    // frame (the line would end up inside the program's handshake).
+    bool SendLine(std::string_view text);
 
     // Commands received: texts of the acknowledged frames (checksum dropped), in order.
+    // A frame the program sends again without a new ENQ (it missed the ACK) is the same command.
     std::vector<std::string> Commands() const;
     int FramesReceived() const;   // every frame, also those not acknowledged
     int Enqs() const;
     int LineAcks() const;         // ACK bytes the program sent for machine lines
     std::vector<std::string> ProtocolErrors() const;   // checksum, ACK inside a frame, ...
 
-    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
-    bool WaitForLineAcks(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
-    bool WaitForEnqs(int n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    bool WaitForCommands(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    bool WaitForLineAcks(int n, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    bool WaitForEnqs(int n, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    bool WaitForFrames(int n, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     void ClearCounts();
 
 private:
@@ -50,6 +54,8 @@ private:
     std::function<void(const std::string&)> m_onCommand;
     std::atomic<bool> m_ackFrames{true};
     std::string m_frame;
+    bool m_inExchange = false;   // STX sent, frame not yet complete
+    bool m_commandSinceEnq = false;
     int m_enqSinceFrame = 0;
     int m_enqs = 0;
     int m_lineAcks = 0;

@@ -13,13 +13,29 @@
 
 MachineSimulator::MachineSimulator()
 {
+    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    OpenLine();
+    m_portName = AnsiString(m_devicePath.substr(5));   // below /dev
+    StartReading();
+}
+
+MachineSimulator::~MachineSimulator()
+{
+    StopReading();
+    close(m_wake);
+    if (m_slave >= 0) close(m_slave);
+    if (m_master >= 0) close(m_master);
+    if (!m_link.empty()) unlink(m_link.c_str());
+}
+
+void MachineSimulator::OpenLine()
+{
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
         throw std::runtime_error("pseudo-terminal");
     char name[128];
     if (ptsname_r(m_master, name, sizeof name) != 0) throw std::runtime_error("ptsname");
     m_devicePath = name;
-    m_portName = AnsiString(m_devicePath.substr(5));   // below /dev
     // Raw from the start, so nothing written before the program opens is echoed or altered.
     m_slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_slave < 0) throw std::runtime_error("pts open");
@@ -27,19 +43,62 @@ MachineSimulator::MachineSimulator()
     tcgetattr(m_slave, &t);
     cfmakeraw(&t);
     tcsetattr(m_slave, TCSANOW, &t);
-    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+void MachineSimulator::StartReading()
+{
+    m_stop = false;
     m_thread = std::thread([this] { ReadLoop(); });
 }
 
-MachineSimulator::~MachineSimulator()
+void MachineSimulator::StopReading()
 {
     m_stop = true;
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(m_wake, &one, sizeof one);
-    m_thread.join();
-    close(m_wake);
+    if (m_thread.joinable()) m_thread.join();
+}
+
+AnsiString MachineSimulator::StableName()
+{
+    if (m_link.empty()) {
+        static std::atomic<int> counter{0};
+        const std::string name = "shm/pelk-maschine-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+        m_link = "/dev/" + name;
+        unlink(m_link.c_str());
+        if (symlink(m_devicePath.c_str(), m_link.c_str()) != 0) throw std::runtime_error("link " + m_link);
+        m_portName = AnsiString(name);
+    }
+    return m_portName;
+}
+
+void MachineSimulator::Unplug()
+{
+    StopReading();
+    std::lock_guard wlock(m_writeMutex);
+    // The name goes with the device, as with a USB adapter pulled out: the line's number may
+    // be taken by another pseudo-terminal meanwhile.
+    if (!m_link.empty()) unlink(m_link.c_str());
     close(m_slave);
     close(m_master);
+    m_slave = m_master = -1;
+}
+
+void MachineSimulator::Plug()
+{
+    {
+        std::lock_guard wlock(m_writeMutex);
+        OpenLine();
+        if (!m_link.empty()) {
+            const std::string neu = m_link + ".neu";
+            unlink(neu.c_str());
+            if (symlink(m_devicePath.c_str(), neu.c_str()) != 0 || rename(neu.c_str(), m_link.c_str()) != 0)
+                throw std::runtime_error("link " + m_link);
+        } else {
+            m_portName = AnsiString(m_devicePath.substr(5));
+        }
+    }
+    StartReading();
 }
 
 void MachineSimulator::SetOnByte(std::function<void(uint8_t)> handler)
@@ -100,6 +159,7 @@ void MachineSimulator::ReadLoop()
 bool MachineSimulator::Write(std::string_view bytes)
 {
     std::lock_guard wlock(m_writeMutex);
+    if (m_master < 0) return false;   // unplugged
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(m_master, bytes.data() + done, bytes.size() - done);

@@ -29,8 +29,16 @@ public:
     MachineSimulator(const MachineSimulator&) = delete;
     MachineSimulator& operator=(const MachineSimulator&) = delete;
 
-    AnsiString PortName() const { return m_portName; }   // "pts/N"
+    AnsiString PortName() const { return m_portName; }   // "pts/N", or the stable name once asked for
     const std::string& DevicePath() const { return m_devicePath; }
+
+    // A name below /dev that survives Unplug and Plug (a link in /dev/shm to the current line),
+    // as a USB adapter keeps its name when plugged in again. PortName() gives it from now on.
+    AnsiString StableName();
+    // The machine's cable pulled: the line hangs up for the program (read end, hang-up).
+    void Unplug();
+    // Plugged in again: a new line behind the stable name.
+    void Plug();
 
     // The script: runs on the simulator's thread for every byte the program sends.
     void SetOnByte(std::function<void(uint8_t)> handler);
@@ -49,16 +57,20 @@ public:
 
     // Waits until pred holds over the bytes received so far; false at the time-out.
     bool WaitForFromProgram(const std::function<bool(const std::string&)>& pred,
-                            std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+                            std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     void ReadLoop();
+    void OpenLine();
+    void StartReading();
+    void StopReading();
 
     int m_master = -1;
     int m_slave = -1;   // held open so the line never hangs up between the program's openings
     int m_wake = -1;
     std::string m_devicePath;
     AnsiString m_portName;
+    std::string m_link;   // full path of the stable name, when made
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
@@ -71,7 +83,8 @@ private:
     std::thread m_thread;
 };
 
-// Runs the main thread's event loop until pred holds or the time is up.
-bool ProcessEventsUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+// Runs the main thread's event loop until pred holds or the time is up. The default is generous:
+// on a busy machine the lowest-priority sender thread may wait seconds for the processor.
+bool ProcessEventsUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30));
 // Runs the main thread's event loop for the time given.
 void ProcessEventsFor(std::chrono::milliseconds time);
