@@ -36,11 +36,28 @@ bool InsertErgebnis(int Tindex, int heimflag, const AufstellungZeile& z, int sbt
                           SqlText(z.Streifennr), SqlInt(sbtyp), SqlInt(ergnr)});
 }
 
+// Shots and Teiler values belong to a shooter through the lane text: a shooter moved to another
+// lane takes them along. Two steps over unique interim names, so that lanes can be swapped.
+bool VerschiebeSchuesse(int Tindex, const std::vector<std::pair<AnsiString, AnsiString>>& wechsel)
+{
+    for (int schritt = 0; schritt < 2; ++schritt)
+        for (std::size_t i = 0; i < wechsel.size(); ++i) {
+            const AnsiString zwischen = AnsiString::Format("\x01%zu", i);
+            const AnsiString& von = schritt == 0 ? wechsel[i].first : zwischen;
+            const AnsiString& nach = schritt == 0 ? zwischen : wechsel[i].second;
+            for (const char* sql : {"UPDATE Schuss SET Streifennr = ? WHERE Tindex = ? AND Streifennr = ?;",
+                                    "UPDATE Teiler SET Streifennr = ? WHERE Tindex = ? AND Streifennr = ?;"})
+                if (!VereinDb.Exec(sql, {SqlText(nach), SqlInt(Tindex), SqlText(von)})) return false;
+        }
+    return true;
+}
+
 // Writes the shooter rows of both teams; false at the first failing statement.
 bool SaveAufstellungZeilen(bool neu, int Tindex, const Aufstellung& a)
 {
     const int sbtyp = Scheibentyp(a.Diszindex);
     if (neu && !VereinDb.Exec("DELETE FROM Ergebnisse WHERE Tindex = ?;", {SqlInt(Tindex)})) return false;
+    std::vector<std::pair<AnsiString, AnsiString>> spurwechsel;  // (old lane, new lane) as stored
     for (int r = 0; r < kAufstellungZeilen; ++r) {
         for (int heimflag : {1, 0}) {
             const AufstellungZeile& z = heimflag ? a.Heim[r] : a.Gast[r];
@@ -49,7 +66,7 @@ bool SaveAufstellungZeilen(bool neu, int Tindex, const Aufstellung& a)
                 continue;
             }
             SqlTable vorhanden;
-            const char* const suche = "SELECT Ergnr FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;";
+            const char* const suche = "SELECT Ergnr, Streifennr FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;";
             if (!VereinDb.TryQuery(suche, {SqlInt(Tindex), SqlInt(heimflag), SqlInt(r)}, vorhanden)) {
                 // The save stops here and rolls back: the user must learn why.
                 ShowSqlError(suche, VereinDb.LastError());
@@ -64,6 +81,12 @@ bool SaveAufstellungZeilen(bool neu, int Tindex, const Aufstellung& a)
                                    "WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;",
                                    {SqlInt(z.Passnr.ToInt64()), SqlText(z.Sname), SqlText(z.Streifennr), SqlInt(sbtyp),
                                     SqlInt(Tindex), SqlInt(heimflag), SqlInt(r)});
+                // Compared as stored ("07" and "7" are one lane).
+                SqlTable jetzt;
+                if (ok && VereinDb.TryQuery("SELECT Streifennr FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ?;",
+                                            {SqlInt(Tindex), SqlInt(heimflag), SqlInt(r)}, jetzt) &&
+                    !jetzt.Empty() && !vorhanden.Cell(0, 1).IsEmpty() && jetzt.Cell(0, 0) != vorhanden.Cell(0, 1))
+                    spurwechsel.emplace_back(vorhanden.Cell(0, 1), jetzt.Cell(0, 0));
             } else {
                 ok = VereinDb.Exec("DELETE FROM Ergebnisse WHERE Tindex = ? AND Heimflag = ? AND Ergnr = ? AND Sbtyp = ?;",
                                    {SqlInt(Tindex), SqlInt(heimflag), SqlInt(r), SqlInt(sbtyp)});
@@ -71,7 +94,7 @@ bool SaveAufstellungZeilen(bool neu, int Tindex, const Aufstellung& a)
             if (!ok) return false;
         }
     }
-    return true;
+    return VerschiebeSchuesse(Tindex, spurwechsel);
 }
 
 bool SaveMschvorgabe(const Aufstellung& a)

@@ -445,3 +445,41 @@ TEST_F(LineupStore, ShootersSortByNumberOrByTextWithoutCase)
     // Dates as text: 01.12.1990 before 02.01.1980.
     EXPECT_EQ(nummern(liste, 2, 1), (std::vector<int64_t>{10, 1001, 9, 100}));
 }
+
+// Shots and Teiler values are found by lane: a shooter moved to another lane, or two shooters
+// swapping lanes, take theirs along; a shooter who keeps the lane keeps them.
+TEST_F(LineupStore, ShooterMovedToAnotherLaneTakesShotsAndTeilerAlong)
+{
+    const int t = InsertTestMannschaft(3, 0, "SV Tell I", "Gastmannschaft");
+    InsertTestErgebnis(t, {1, 901, "Anna", "1", 0, 95, 950});
+    InsertTestErgebnis(t, {1, 902, "Bert", "2", 1, 90, 900});
+    InsertTestErgebnis(t, {1, 903, "Carl", "3", 2, 85, 850});
+    for (const auto& [lane, ring] : std::vector<std::pair<const char*, int>>{{"1", 9}, {"1", 10}, {"2", 8}, {"3", 7}}) {
+        VereinDb.Exec("INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) "
+                      "VALUES (?, ?, 0, ?, ?, 0, 0, 0);",
+                      {SqlInt(t), SqlText(lane), SqlInt(ring), SqlInt(ring * 10)});
+        VereinDb.Exec("INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (?, ?, 0, ?, 1);",
+                      {SqlInt(t), SqlText(lane), SqlInt(ring * 11)});
+    }
+    Aufstellung a = HandAufstellung(0);
+    a.Heim[0] = {"901", "Anna", "2"};  // Anna and Bert swap
+    a.Heim[1] = {"902", "Bert", "01"};
+    a.Heim[2] = {"903", "Carl", "3"};
+    ASSERT_EQ(SaveMannschaftsaufstellung(a, t).ergebnis, SpeicherErgebnis::Gespeichert);
+
+    auto ringe = [t](const char* tabelle, const char* spalte, const char* lane) {
+        std::vector<int> v;
+        const SqlTable r = VereinDb.Query(AnsiString::Format("SELECT %s FROM %s WHERE Tindex = ? AND Streifennr = ? ORDER BY 1;",
+                                                             spalte, tabelle),
+                                          {SqlInt(t), SqlText(lane)});
+        for (int i = 0; i < r.RowCount(); ++i) v.push_back(static_cast<int>(r.Int(i, 0)));
+        return v;
+    };
+    EXPECT_EQ(ringe("Schuss", "Ringwert", "2"), (std::vector<int>{9, 10}));  // Anna's
+    EXPECT_EQ(ringe("Schuss", "Ringwert", "1"), (std::vector<int>{8}));      // Bert's, "01" stored as 1
+    EXPECT_EQ(ringe("Schuss", "Ringwert", "3"), (std::vector<int>{7}));
+    EXPECT_EQ(ringe("Teiler", "Teilerwert", "2"), (std::vector<int>{99, 110}));
+    EXPECT_EQ(ringe("Teiler", "Teilerwert", "1"), (std::vector<int>{88}));
+    EXPECT_EQ(Anzahl("SELECT COUNT(*) FROM Schuss;"), 4);
+    EXPECT_TRUE(KeineOffeneTransaktion());
+}
