@@ -103,6 +103,8 @@ void MachineSimulator::Plug()
 
 void MachineSimulator::SetOnByte(std::function<void(uint8_t)> handler)
 {
+    // Waits for a handler still running: a script's destructor removes it before its members go.
+    std::lock_guard running(m_handlerMutex);
     std::lock_guard lock(m_mutex);
     m_onByte = std::move(handler);
 }
@@ -140,6 +142,7 @@ void MachineSimulator::ReadLoop()
         uint8_t buf[256];
         const ssize_t n = read(m_master, buf, sizeof buf);
         if (n <= 0) continue;
+        std::lock_guard running(m_handlerMutex);
         std::function<void(uint8_t)> handler;
         {
             std::lock_guard lock(m_mutex);

@@ -74,6 +74,7 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
+    std::recursive_mutex m_handlerMutex;  // held while the script runs (a script may replace itself)
     std::function<void(uint8_t)> m_onByte;
     std::vector<Record> m_records;
     std::string m_fromProgram;
