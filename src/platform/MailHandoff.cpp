@@ -205,5 +205,8 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
         return QString("ERROR: Unable to write the message file %1\n").arg(entwurf.fileName());
     }
     entwurf.close();
-    return runHandoff(p.oeffner, {entwurf.fileName()}, p.wartezeitMs);
+    const std::optional<QString> fehler = runHandoff(p.oeffner, {entwurf.fileName()}, p.wartezeitMs);
+    // Nobody took the draft: it holds the match and the recipient, so it goes.
+    if (fehler) QFile::remove(entwurf.fileName());
+    return fehler;
 }

@@ -155,6 +155,16 @@ TEST(MailHandoff, HtmlMailIsADraftMessageWithTheAttachment)
     EXPECT_EQ(t.anhang, bytes);
 }
 
+// A draft the mail program did not take holds the match and the recipient: it is removed.
+TEST(MailHandoff, DraftOfAFailedHandOffIsRemoved)
+{
+    MailStandIn standIn("standin", 4);
+    standIn.AnstelleDerProgramme();
+    EXPECT_TRUE(SendMapiMail(nachricht("a@b.de", {}, true)).has_value());
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    EXPECT_FALSE(fs::exists(standIn.Argumente()[0]));
+}
+
 // Once through the real xdg-email and xdg-open, with the stand-in as the desktop's mail program.
 TEST(MailHandoff, ThroughTheRealXdgToolsToTheRegisteredMailProgram)
 {
