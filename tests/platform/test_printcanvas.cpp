@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
-#include "support/FallName.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

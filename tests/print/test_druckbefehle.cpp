@@ -9,7 +9,6 @@
 #include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "support/DruckMatch.h"
-#include "support/FallName.h"
 #include "support/Fixtures.h"
 
 #include <QAction>

@@ -13,7 +13,6 @@
 
 #include <QRegularExpression>
 #include <functional>
-#include "support/FallName.h"
 
 #include <gtest/gtest.h>
 

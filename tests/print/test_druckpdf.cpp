@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <functional>
-#include "support/FallName.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

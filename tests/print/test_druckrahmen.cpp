@@ -6,7 +6,7 @@
 #include "reports/Druckrahmen.h"
 #include "support/TestDatabases.h"
 
-#include "support/FallName.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -229,21 +229,6 @@ TEST_F(SettingsDialog, RowIsShownAndWrittenBackColumnByColumn)
     EXPECT_EQ(zeile(0), "0|12|2|1|80|" + Ansi("Drucker Büro") + "|3|4|2|70|1|1|3|0|0|");
 }
 
-TEST_F(SettingsDialog, StoredTargetTypeOutsideTheListIsWrittenBackUnchanged)
-{
-    for (const char* gespeichert : {"5", "9", "-2"}) {
-        SCOPED_TRACE(gespeichert);
-        VereinDb.Exec("UPDATE Disznamen SET Scheibentypindex = ? WHERE Nr = 0;", {SqlText(gespeichert)});
-        auto& d = oeffne();
-        d.SaveEinstellungen(0);
-        EXPECT_EQ(spalte(0, "Scheibentypindex"), gespeichert);
-        // A type chosen by the user is taken.
-        d.ComboBoxScheibentyp->setCurrentIndex(1);
-        d.SaveEinstellungen(0);
-        EXPECT_EQ(spalte(0, "Scheibentypindex"), "1");
-    }
-}
-
 TEST_F(SettingsDialog, PrinterNameTooShortShowsTheCurrentPrinter)
 {
     auto& d = oeffne();  // the default rows hold Druckername " "

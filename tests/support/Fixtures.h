@@ -41,8 +41,9 @@ private:
 };
 
 // Name generator for tables of cases: each case carries `name` (letters, digits and '_' only), so that
-// a failure reads "Table/Suite.Test/LeaderDataWithoutDate" instead of the case's bytes. Give the case
-// type `friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }` for the listing too.
+// a failure reads "Table/Suite.Test/LeaderDataWithoutDate" instead of the case's bytes. A case type
+// outside an anonymous namespace prints as its name through the PrintTo below; one inside needs
+// `friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }`.
 struct CaseName {
     template <class P>
     std::string operator()(const testing::TestParamInfo<P>& info) const
@@ -50,3 +51,11 @@ struct CaseName {
         return info.param.name;
     }
 };
+
+// Test cases of a table print as their name (not as bytes) in test output.
+template <class Fall>
+    requires requires(const Fall& f) { f.name; }
+void PrintTo(const Fall& f, std::ostream* os)
+{
+    *os << f.name;
+}
