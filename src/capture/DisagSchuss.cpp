@@ -73,6 +73,7 @@ DisagSchuss LeseDisagSchuss(const AnsiString& data)
     if (s.rfind("SCH=", 0) == 0) s.remove_prefix(4);
     const std::vector<std::string_view> f = felder(s);
     auto feld = [&](std::size_t i) { return i < f.size() ? f[i] : std::string_view(); };
+    if (!ganzeZahl(ohneBlanks(feld(0)), d.Schussnr)) d.Schussnr = 10;
 
     // Ring value: whole rings before the point, the tenth after it.
     const std::string_view ring = ohneBlanks(feld(1));
@@ -108,4 +109,19 @@ DisagSchuss LeseDisagSchuss(const AnsiString& data)
     // A direction that is no number: the record is not trusted for the ranking either.
     if (positionFaellig && !d.Position) d.Gflag = 0;
     return d;
+}
+
+MaschinenSchuss AlsMaschinenSchuss(const DisagSchuss& d)
+{
+    MaschinenSchuss m;
+    m.Lesbar = d.Lesbar;
+    m.TeilerGelesen = true;
+    m.Ringwert = d.Ringwert;
+    m.Ringwert_z = d.Ringwert_z;
+    m.Teilerwert = d.Teilerwert;
+    m.x = d.x;
+    m.y = d.y;
+    m.Kflag = d.Kflag;
+    m.Gflag = d.Gflag;
+    return m;
 }

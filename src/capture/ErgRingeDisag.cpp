@@ -28,52 +28,53 @@ int32_t GanzeZahl(const AnsiString& text)
 }
 }
 
-void TErgRingeDlg::MaschinenDatensatzBehandeln(const MaschinenDatensatz& d)
-{
-    if (RikaSamDatensatzBehandeln(d)) return;
-    switch (d.art) {
-    case MaschinenDatensatz::Daten: Rm3WinCom1Data(&Rm3WinCom1, d.text); break;
-    case MaschinenDatensatz::Korrektur: {
-        AnsiString ringwert = d.text;
-        Rm3WinCom1Edit(&Rm3WinCom1, d.schussnr, ringwert);
-        if (d.antwort) d.antwort(ringwert);
-        break;
+namespace {
+class DisagSide : public MachineSide {
+public:
+    explicit DisagSide(TErgRingeDlg& d) : dlg(d) {}
+    TMachineComPort& Com() override { return dlg.Rm3WinCom1; }
+    void Open(const AnsiString& port) override { dlg.OpenRm3WinPort(port); }
+    void Configure(int32_t diszNr) override { dlg.SetRm3WinEinstellungen(diszNr); }
+    void Reset() override { dlg.ResetRm3Win(); }
+    void Info() override { dlg.ShowRm3WinInfo(); }
+    void Handle(const MaschinenDatensatz& d) override
+    {
+        switch (d.art) {
+        case MaschinenDatensatz::Daten: dlg.Rm3WinCom1Data(&dlg.Rm3WinCom1, d.text); break;
+        case MaschinenDatensatz::Korrektur: {
+            AnsiString ringwert = d.text;
+            dlg.Rm3WinCom1Edit(&dlg.Rm3WinCom1, d.schussnr, ringwert);
+            if (d.antwort) d.antwort(ringwert);
+            break;
+        }
+        case MaschinenDatensatz::Fehler: dlg.Rm3WinCom1Error(&dlg.Rm3WinCom1, d.fehlercode); break;
+        }
     }
-    case MaschinenDatensatz::Fehler: Rm3WinCom1Error(&Rm3WinCom1, d.fehlercode); break;
+    bool PausesForLaneChange() const override { return true; }
+    void PrinterSwitch(bool on) override
+    {
+        const bool offen = dlg.Rm3WinCom1.Connected();
+        dlg.Rm3WinCom1.SetConnected(false);
+        dlg.Rm3WinCom1.DeliverReceived();
+        dlg.Rm3WinCom1.GetInitString()->SetScheibenaufdruck(on);
+        if (offen) dlg.Rm3WinCom1.SetConnected(true);
     }
+
+private:
+    TErgRingeDlg& dlg;
+};
 }
 
-void TErgRingeDlg::OeffnungFehlgeschlagen(const AnsiString& port)
-{
-    services::beep();
-    ShowMessageBox(port.IsEmpty() ? AnsiString("Keine Comnr. gefunden!")
-                                  : AnsiString::Format("Konnte %s nicht \xf6" "ffnen!", port.c_str()),
-                   AnsiString::FromQString(QApplication::applicationDisplayName()), MB_OK);
-    // "Reset" stays: with the machine plugged in again it opens the port.
-    Info->setEnabled(false);
-}
-
-bool TErgRingeDlg::OeffneRm3Win()
-{
-    return OeffneMaschinenport(Rm3WinCom1);
-}
-
-bool TErgRingeDlg::SchliesseRm3Win()
-{
-    const bool offen = Rm3WinCom1.Connected();
-    Rm3WinCom1.SetConnected(false);
-    // The machine was told it had sent them: the records received so far land now, in the lane
-    // they were shot for (before the lane changes or the question is asked).
-    Rm3WinCom1.DeliverReceived();
-    return offen;
-}
+std::unique_ptr<MachineSide> MakeDisagSide(TErgRingeDlg& dlg) { return std::make_unique<DisagSide>(dlg); }
 
 void TErgRingeDlg::OpenRm3WinPort(const AnsiString& Port)
 {
-    SchliesseRm3Win();
+    PortSchliessen(Rm3WinCom1);
+    Info->setVisible(true);
+    Info->setEnabled(true);
     CheckBoxDrucker->setEnabled(true);
     Rm3WinCom1.SetPort(Port);
-    OeffneRm3Win();
+    OeffneMaschinenport(Rm3WinCom1);
     services::wait(600ms);
 }
 
@@ -84,7 +85,7 @@ void TErgRingeDlg::SetRm3WinEinstellungen(int32_t diszNr)
     // Without the discipline the machine keeps what it has.
     if (d.Empty()) return;
     const int64_t schproscheibe = d.Int(0, 1), teilergrenze = d.Int(0, 2), typ = d.Int(0, 3);
-    const bool offen = SchliesseRm3Win();
+    const bool offen = PortSchliessen(Rm3WinCom1);
     TRm3WinInitstring& e = *Rm3WinCom1.GetInitString();
     // Air-rifle strips (10 and 5 targets): at most two shots a target, the whole strip counted.
     int64_t s = schproscheibe, g = schproscheibe;
@@ -103,80 +104,44 @@ void TErgRingeDlg::SetRm3WinEinstellungen(int32_t diszNr)
     e.SetRingauswertung(Zehntelflag != 0 ? raZR : raGR);
     if (offen) {
         services::wait(300ms);
-        OeffneRm3Win();
+        OeffneMaschinenport(Rm3WinCom1);
     }
 }
 
 void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
 {
-    int unlesbar = 0;  // the lane's shot, from 1, whose record could not be read
-    if (IstDisagSchuss(Data)) {
-        StatusPanel0->setText("Bitte warten...");
-        if (SchussIndex < 0) {
-            SchussIndex = 0;
-            AktSchussIndex = 0;
-        }
-        const int felder = std::min(AnzSerien * 10, static_cast<int>(RingEdits.size()));
-        // The series picture starts each new series empty.
-        if (RadioIndex() == 1 && SchussIndex % 10 == 0 && SchussIndex < felder && ErgScheibeDlg) {
-            for (int i = SchussIndex; i < SchussIndex + 10; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
-            ErgScheibeDlg->DrawScheibe();
-            ErgScheibeDlg->DrawSchussMarken(SchussIndex, SchussIndex + 10);
-        }
-        const DisagSchuss d = LeseDisagSchuss(Data);
-        EingabeStatus = std::max<int32_t>(Konfigdaten.MaschTyp, 0);
-        if (SchussIndex < felder) {
-            QLineEdit* feld = RingEdits[static_cast<std::size_t>(SchussIndex)];
-            if (d.Lesbar) {
-                feld->setText((Zehntelflag ? FormatZehntel(d.Ringwert_z, 4) : AnsiString::Format("%d", d.Ringwert)).ToQString());
-                // Shot and Teiler rows in one transaction.
-                const pelk32_teiler t{Tindex, Streifennr, SchussIndex, d.Teilerwert, d.Gflag};
-                WriteSchuss({Tindex, Streifennr, SchussIndex, d.Ringwert, d.Ringwert_z, d.x, d.y, d.Kflag}, &t);
-            } else {
-                // No ring value a target can give: no phantom shot; the user types it.
-                unlesbar = SchussIndex + 1;
-                services::beep();
-            }
-            MaschSchussIndex = SchussIndex;
-            SetFeldFarbe(AktSchussIndex, InfoFarbe());
-            AktSchussIndex = SchussIndex;
-            SetFeldFarbe(AktSchussIndex, AktFarbe());
-            if (ErgScheibeDlg && AktSchussIndex > 0 && (RadioIndex() == 0 || SchussIndex % 10 != 0))
-                ErgScheibeDlg->DrawSchuss(AktSchussIndex - 1);
-            if (FeldSichtbar(SchussIndex)) {
-                // The handler enters the field itself, at once: in a window that is not active
-                // the focus events come only when the user returns, and must not move the next
-                // shot's place then. A typed value the user left unsaved by clicking elsewhere is kept.
-                if (QWidget* f = focusWidget(); !isActiveWindow() && f != feld && FeldIndex(f) >= 0)
-                    SaveSchuss(FeldIndex(f));
-                EditRingeEnter(feld);
-                if (!feld->hasFocus()) {
-                    m_maschinenFokus = feld;
-                    feld->setFocus(Qt::OtherFocusReason);
-                    m_maschinenFokus = nullptr;
-                }
-                if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(MaschSchussIndex);
-            }
-        } else {
-            // The lane is full: the shot is neither shown nor stored.
-            services::beep();
-        }
-        ++SchussIndex;
-    }
-    if (unlesbar > 0)
-        StatusPanel0->setText(AnsiString::Format("Schuss %d nicht lesbar, bitte von Hand eingeben", unlesbar).ToQString());
-    else
+    if (!IstDisagSchuss(Data)) {
+        Lane.DisagLine(Data);
         StatusPanel0->setText(Data.str().rfind("MEL", 0) == 0 ? "Bitte Scheibe zum bedrucken in Maschine einlegen!"
                                                                 : "Maschine bereit zur Scheibeneingabe !");
+        return;
+    }
+    // The machine sent the record again because our acknowledgement got lost: it is in the lane.
+    if (Lane.RepeatedDisag(Data)) {
+        MaschineBereit();
+        return;
+    }
+    StatusPanel0->setText("Bitte warten...");
+    // The series picture starts each new series empty.
+    const int ziel = Lane.NextMachineField();
+    if (RadioIndex() == 1 && ziel >= 0 && ziel % 10 == 0 && ErgScheibeDlg) {
+        for (int i = ziel; i < ziel + 10; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
+        ErgScheibeDlg->DrawScheibe();
+        ErgScheibeDlg->DrawSchussMarken(ziel, ziel + 10);
+    }
+    const DisagSchuss d = LeseDisagSchuss(Data);
+    const MaschinenSchuss m = AlsMaschinenSchuss(d);
+    const int alteGrau = Lane.Grey;
+    DisagSchussZeigen(Lane.DisagShot(Data, d.Schussnr, m, 0), m, alteGrau);
 }
 
 void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Ringwert)
 {
-    // The shot's number in the lane, from 1.
-    const int k = Schussnr + SchussIndex - GanzeZahl(Rm3WinCom1.GetInitString()->Gesamtschusszahl());
-    const int feld = k - 1;
+    // The shot's field: where the machine's shot went, else counted back from the next shot's place.
+    const int feld = Lane.CorrectionField(Schussnr, GanzeZahl(Rm3WinCom1.GetInitString()->Gesamtschusszahl()));
     // A shot outside the lane's fields is none of this lane: the machine keeps its value.
-    if (feld < 0 || feld >= std::min(AnzSerien * 10, static_cast<int>(RingEdits.size()))) return;
+    if (feld < 0) return;
+    const int k = feld + 1;   // the shot's number in the lane, from 1
     TPelkRingEditDlg* dlg = PelkRingEditDlg;
     if (!dlg) return;
     services::beep();
@@ -196,8 +161,6 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
     if (ExecModal(*dlg) == QDialog::Accepted &&
         RingwertGueltig(AnsiString::FromQString(dlg->EditRingwert->text()), Zehntelflag > 0)) {
         Ringwert = AnsiString::FromQString(dlg->EditRingwert->text());
-        RingEdits[static_cast<std::size_t>(feld)]->setText(Ringwert.ToQString());
-        CalcSerienSummen();
         CorrectSchuss(feld, Ringwert, alt);
         if (k > AktSchussIndex && FeldSichtbar(SchussIndex)) FokusAufFeld(SchussIndex);
         if (RingwertGanz(Ringwert) != RingwertGanz(alt)) {
@@ -206,8 +169,7 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
         }
     }
     // The red mark goes; the current shot stays grey.
-    SetFeldFarbe(feld, InfoFarbe());
-    SetFeldFarbe(AktSchussIndex, AktFarbe());
+    GrauZeigen();
 }
 
 void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int ErrorCode)
@@ -215,25 +177,23 @@ void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int ErrorCode)
     if (DisagInfoAktiv == 1) return;
     // A second error of the same opening, or one of an opening the user closed meanwhile.
     if (!Rm3WinCom1.Connected()) return;
-    SchliesseRm3Win();
-    services::beep();
     Info->setEnabled(false);
-    if (ErrorCode == ERROR_LINE_LOST) StatusPanel0->setText("Keine Verbindung zur Maschine, F10 = Reset");
-    ShowMessageBox(AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
-                   "Fehler", MB_OK | MB_ICONERROR);
+    MaschinenfehlerMelden(Rm3WinCom1, ErrorCode,
+                          AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
+                          MB_OK | MB_ICONERROR);
 }
 
 void TErgRingeDlg::ResetRm3Win()
 {
-    SchliesseRm3Win();
+    PortSchliessen(Rm3WinCom1);
     services::wait(300ms);
     Info->setEnabled(true);
-    OeffneRm3Win();
+    if (OeffneMaschinenport(Rm3WinCom1)) MaschineBereit();
 }
 
 void TErgRingeDlg::ShowRm3WinInfo()
 {
-    SchliesseRm3Win();
+    PortSchliessen(Rm3WinCom1);
     DisagInfoAktiv = 1;
     struct Ende {
         int32_t& f;
@@ -268,7 +228,7 @@ void TErgRingeDlg::ShowRm3WinInfo()
         text.c_str(), name, e.Scheibenschusszahl().c_str(), e.Teilergrenze().c_str(), e.Scheibenaufdruck() ? "ja" : "nein");
     // Open while the box shows, so that shots fired meanwhile are received; they wait in the
     // window's queue until the box closes. A port that fails to open is reported here once.
-    const bool offen = OeffneRm3Win();
+    const bool offen = OeffneMaschinenport(Rm3WinCom1);
     ShowMessageBox(meldung, "Disag-Info", MB_OK | MB_ICONINFORMATION);
     if (offen) ResetRm3Win();
 }

@@ -234,33 +234,12 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     // The window sees the keys before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
-    // The DISAG machine as placed on the window: tenths and Teiler in tenths, no Teiler mark.
-    Rm3WinCom1.GetInitString()->SetRingauswertung(raZR);
-    Rm3WinCom1.GetInitString()->SetTeilerauswertung(taZT);
-    Rm3WinCom1.GetInitString()->SetTeilermarkierung(false);
-    // Every record and correction goes through the queue, so that none lands while a box is open.
-    Rm3WinCom1.OnData = [this](TCustomComPort*, const AnsiString& data) {
-        MaschinenDatensatz d;
-        d.art = MaschinenDatensatz::Daten;
-        d.text = data;
-        MaschinenWarteschlange.Push(std::move(d));
-    };
-    Rm3WinCom1.OnEditAsync = [this](TCustomComPort*, int schussnr, const AnsiString& ringwert, TRm3WinCom::TEditAnswer antwort) {
-        MaschinenDatensatz d;
-        d.art = MaschinenDatensatz::Korrektur;
-        d.schussnr = schussnr;
-        d.text = ringwert;
-        d.antwort = std::move(antwort);
-        MaschinenWarteschlange.Push(std::move(d));
-    };
-    Rm3WinCom1.OnError = [this](TCustomComPort*, int code) {
-        if (DisagInfoAktiv == 1) return;
-        MaschinenDatensatz d;
-        d.art = MaschinenDatensatz::Fehler;
-        d.fehlercode = code;
-        MaschinenWarteschlange.Push(std::move(d));
-    };
-    RikaSamAnschliessen();
+    // The lane model stores through the window and shows its texts there.
+    Lane.Store = [this](const pelk32_schuss& sch, const pelk32_teiler* t) { return WriteSchuss(sch, t); };
+    Lane.FieldChanged = [this](int i) { FeldZeigen(i); };
+
+    m_maschinen = {MakeDisagSide(*this), MakeRikaSide(*this), MakeSamSide(*this)};
+    MaschinenAnschliessen();
     MaschinenWarteschlange.SetHandler([this](const MaschinenDatensatz& d) { MaschinenDatensatzBehandeln(d); });
 }
 
@@ -283,6 +262,8 @@ void TErgRingeDlg::CreateRingEdits()
     for (int i = 0; i < kRingFelder; ++i) {
         RingEdits.push_back(feld(42, false));
         RingEdits.back()->setObjectName(QString("RingEdit%1").arg(i));
+        connect(RingEdits.back(), &QLineEdit::textEdited, this,
+                [this, i](const QString& t) { Lane.Type(i, AnsiString::FromQString(t)); });
     }
     for (int i = 0; i < kSerienFelder; ++i) {
         SerienEdits.push_back(feld(52, true));
@@ -349,7 +330,7 @@ QColor TErgRingeDlg::FeldFarbe(int i) const
 
 void TErgRingeDlg::SetFeldFarbe(int i, const QColor& c)
 {
-    if (i < 0 || i >= kRingFelder) return;
+    if (i < 0 || i >= kRingFelder || m_feldFarben[static_cast<std::size_t>(i)] == c) return;
     m_feldFarben[static_cast<std::size_t>(i)] = c;
     QLineEdit* e = RingEdits[static_cast<std::size_t>(i)];
     QPalette p = e->palette();
@@ -375,6 +356,32 @@ void TErgRingeDlg::FokusAufFeld(int i)
 {
     if (!FeldSichtbar(i)) return;
     RingEdits[static_cast<std::size_t>(i)]->setFocus(Qt::OtherFocusReason);
+}
+
+void TErgRingeDlg::FokusDurchMaschine(int i)
+{
+    if (!FeldSichtbar(i)) return;
+    QLineEdit* f = RingEdits[static_cast<std::size_t>(i)];
+    if (f->hasFocus() || focusWidget() == f) return;
+    // A value typed into the field the focus leaves is kept: a window that is not active gets no
+    // events for it.
+    if (const int alt = FeldIndex(focusWidget()); alt >= 0 && Maschine().StoresTypedValues() &&
+                                                   Lane.StoreTyped(alt) == LaneModel::Typed::Refused)
+        GetippterWertAbgewiesen(alt);
+    m_maschinenFokus = true;
+    f->setFocus(Qt::OtherFocusReason);
+    m_maschinenFokus = false;
+}
+
+void TErgRingeDlg::FeldZeigen(int i)
+{
+    if (i < 0 || i >= kRingFelder) return;
+    RingEdits[static_cast<std::size_t>(i)]->setText(Lane.At(i).Text.ToQString());
+}
+
+void TErgRingeDlg::GrauZeigen()
+{
+    for (int i = 0; i < kRingFelder; ++i) SetFeldFarbe(i, i == Lane.Grey ? AktFarbe() : InfoFarbe());
 }
 
 // ---- lists and lanes ----
@@ -470,32 +477,29 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
     Streifennr = s;
 }
 
-void TErgRingeDlg::SetMaschineneinstellungen(int32_t diszNr)
+void TErgRingeDlg::SetMaschineneinstellungen(int32_t diszNr) { Maschine().Configure(diszNr); }
+
+MachineSide& TErgRingeDlg::Maschine()
 {
-    if (Konfigdaten.MaschTyp < 1) SetRm3WinEinstellungen(diszNr);
-    else if (Konfigdaten.MaschTyp == 1) SetRikaEinstellungen(diszNr);
-    else if (Konfigdaten.MaschTyp == 2) SetSamEinstellungen(diszNr);
+    // Below 1 the DISAG machine, as the configuration has always counted.
+    return *m_maschinen[static_cast<std::size_t>(std::clamp<int>(Konfigdaten.MaschTyp, 0, 2))];
 }
 
 std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s)
 {
     if (ErgScheibeDlg) ErgScheibeDlg->ClearSchussMarken();
     const int felder = std::min(AnzSerien * 10, kRingFelder);
-    // Hidden fields of a longer lane before must not keep a grey mark either.
-    for (int i = 0; i < kRingFelder; ++i) SetFeldFarbe(i, InfoFarbe());
-    for (int i = 0; i < felder; ++i) {
-        RingEdits[static_cast<std::size_t>(i)]->clear();
-        if (ErgScheibeDlg) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
-    }
+    const std::vector<pelk32_schuss> zeilen = LeseSchuesse(VereinDb, t, s);
+    // Each field keeps its own place on the picture; stored shots take theirs.
+    if (ErgScheibeDlg)
+        for (int i = 0; i < felder; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
     std::optional<int32_t> hoechster;
-    for (const pelk32_schuss& sch : LeseSchuesse(VereinDb, t, s)) {
-        if (sch.Ergnr >= 0 && sch.Ergnr < felder) {
-            RingEdits[static_cast<std::size_t>(sch.Ergnr)]->setText(
-                (Zehntelflag ? FormatZehntel(sch.Ringwert_z, 2) : AnsiString::Format("%d", sch.Ringwert)).ToQString());
-            if (ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(sch);
-        }
+    for (const pelk32_schuss& sch : zeilen) {
+        if (sch.Ergnr >= 0 && sch.Ergnr < felder && ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(sch);
         hoechster = hoechster ? std::max(*hoechster, sch.Ergnr) : sch.Ergnr;
     }
+    Lane.Load(t, s, felder, Zehntelflag != 0, zeilen);
+    GrauZeigen();
     CalcSerienSummen();
     return hoechster;
 }
@@ -524,26 +528,12 @@ void TErgRingeDlg::ZeichneBereich(int index, int mode)
 void TErgRingeDlg::LadeStreifen()
 {
     LoadStreifen(Tindex, Streifennr);
-    const std::optional<int32_t> n = LoadSchuesse(Tindex, Streifennr);
-    if (!n) {
-        SchussIndex = 0;
-        AktSchussIndex = 0;
-    } else {
-        AktSchussIndex = *n;
-        SchussIndex = *n + 1;
-    }
-    if (SchussIndex >= AnzSerien * 10) {
-        SchussIndex = 0;
-        AktSchussIndex = 0;
-    }
-    SetFeldFarbe(AktSchussIndex, AktFarbe());
+    LoadSchuesse(Tindex, Streifennr);
     ZeichneBereich(AktSchussIndex, RadioIndex());
-    EingabeStatus = -1;
     if (!FeldSichtbar(SchussIndex)) return;
-    QLineEdit* f = RingEdits[static_cast<std::size_t>(SchussIndex)];
-    // A field that has the focus already gets no new entry event: mark the current shot here.
-    if (f->hasFocus()) EditRingeEnter(f);
-    else f->setFocus(Qt::OtherFocusReason);
+    // The focus goes to the next shot's field, which marks the current shot as loaded.
+    EditRingeEnter(RingEdits[static_cast<std::size_t>(SchussIndex)]);
+    FokusDurchMaschine(SchussIndex);
 }
 
 void TErgRingeDlg::showEvent(QShowEvent* e)
@@ -572,20 +562,24 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     Info->setVisible(true);
     Info->setEnabled(true);
     ResetF10->setEnabled(true);
-    if (Konfigdaten.MaschTyp < 1) {
-        DisagInfoAktiv = 0;
-        OpenRm3WinPort(AnsiString(Konfigdaten.ComNr));
-    } else if (Konfigdaten.MaschTyp == 1) {
-        OpenRikaPort(AnsiString(Konfigdaten.ComNr));
-    } else if (Konfigdaten.MaschTyp == 2) {
-        OpenSamPort(AnsiString(Konfigdaten.ComNr));
-    }
+    DisagInfoAktiv = 0;
+    Maschine().Open(AnsiString(Konfigdaten.ComNr));
     StatusPanel0->setText(QString());
+}
+
+bool TErgRingeDlg::PausiereMaschine()
+{
+    return Maschine().PausesForLaneChange() && PortSchliessen(Maschine().Com());
+}
+
+void TErgRingeDlg::SetzeMaschineFort(bool offen)
+{
+    if (offen) OeffneMaschinenport(Maschine().Com());
 }
 
 void TErgRingeDlg::ComboBoxGegnerChange(int position)
 {
-    const bool offen = SchliesseRm3Win();
+    const bool offen = PausiereMaschine();
     UpdateErgsumme(Tindex, Streifennr);
     SaveAnzeigeFlags(Tindex, Streifennr);
     Intdat.AktMannschaftIndex = position;
@@ -593,12 +587,12 @@ void TErgRingeDlg::ComboBoxGegnerChange(int position)
     LoadStreifenListe(Tindex);
     WaehleStreifen(0);
     LadeStreifen();
-    if (offen) OeffneRm3Win();
+    SetzeMaschineFort(offen);
 }
 
 void TErgRingeDlg::ComboBoxStreifennrChange(int position)
 {
-    const bool offen = SchliesseRm3Win();
+    const bool offen = PausiereMaschine();
     SaveAnzeigeFlags(Tindex, Streifennr);
     UpdateErgsumme(Tindex, Streifennr);
     ClearRingEdits();
@@ -606,7 +600,7 @@ void TErgRingeDlg::ComboBoxStreifennrChange(int position)
                      ? AnsiString::FromQString(ComboBoxStreifennr->itemData(position).toString())
                      : AnsiString();
     LadeStreifen();
-    if (offen) OeffneRm3Win();
+    SetzeMaschineFort(offen);
 }
 
 void TErgRingeDlg::closeEvent(QCloseEvent* e)
@@ -614,7 +608,7 @@ void TErgRingeDlg::closeEvent(QCloseEvent* e)
     m_schliesst = true;
     // Closing leaves the focused field without a focus change inside the window: a value typed
     // into it would be lost. Only the value is stored; the indices are set afresh on showing.
-    if (const int i = FeldIndex(QApplication::focusWidget()); i >= 0 && Konfigdaten.MaschTyp != 2) SaveSchuss(i);
+    if (const int i = FeldIndex(QApplication::focusWidget()); i >= 0 && Maschine().StoresTypedValues()) SaveSchuss(i);
     SaveAnzeigeFlags(Tindex, Streifennr);
     if (ErgScheibeDlg) ErgScheibeDlg->hide();
     if (ErgNameDlg) ErgNameDlg->hide();
@@ -626,16 +620,21 @@ void TErgRingeDlg::closeEvent(QCloseEvent* e)
 
 void TErgRingeDlg::reject() { close(); }
 
+void TErgRingeDlg::setVisible(bool visible)
+{
+    const bool vorher = std::exchange(m_wirdGezeigt, visible);
+    QDialog::setVisible(visible);
+    m_wirdGezeigt = vorher;
+}
+
 void TErgRingeDlg::hideEvent(QHideEvent* e)
 {
     QDialog::hideEvent(e);
     if (e->spontaneous()) return;
     // Closed first: shots the machine had sent still land in the lane and count for its sum.
-    for (TMachineComPort* com : {static_cast<TMachineComPort*>(&SamCom1), static_cast<TMachineComPort*>(&RikaCom1)}) {
-        com->SetConnected(false);
-        com->DeliverReceived();
-    }
-    SchliesseRm3Win();
+    for (TMachineComPort* com : {static_cast<TMachineComPort*>(&SamCom1), static_cast<TMachineComPort*>(&RikaCom1),
+                                 static_cast<TMachineComPort*>(&Rm3WinCom1)})
+        PortSchliessen(*com);
     UpdateErgsumme(Tindex, Streifennr);
     const QRect platz = PlaceToRemember(this);
     Konfigdaten.FensterErgRinge.Left = platz.x();
@@ -651,14 +650,14 @@ bool TErgRingeDlg::FormKeyDown(QKeyEvent* e)
     switch (e->key()) {
     case Qt::Key_F6: ButtonErgLoeschenClick(); return true;
     case Qt::Key_Left:
-        if (i >= 0) FokusAufFeld(i - 10);
-        return false;
     case Qt::Key_Up:
-        if (i >= 0) FokusAufFeld(i - 1);
+    case Qt::Key_Right: {
+        if (i < 0) return false;
+        const bool vorher = std::exchange(m_benutzerFokus, true);
+        FokusAufFeld(e->key() == Qt::Key_Left ? i - 10 : e->key() == Qt::Key_Up ? i - 1 : i + 10);
+        m_benutzerFokus = vorher;
         return false;
-    case Qt::Key_Right:
-        if (i >= 0) FokusAufFeld(i + 10);
-        return false;
+    }
     case Qt::Key_Down: focusNextChild(); return true;
     default: return false;
     }
@@ -714,16 +713,20 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
         if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) {
             // A ring field does not select its text on entry (a line edit would on Tab and Enter):
-            // the same entry without that.
+            // the same entry without that. Showing the window gives the focus with Tab, too: that
+            // is no entry of the user.
+            const bool vorher = std::exchange(m_benutzerFokus, !m_wirdGezeigt);
             QFocusEvent ohneAuswahl(QEvent::FocusIn, Qt::OtherFocusReason);
             QCoreApplication::sendEvent(o, &ohneAuswahl);
+            m_benutzerFokus = vorher;
             return true;
         }
-        // The machine handler entered the field itself already.
-        if (o == m_maschinenFokus) break;
-        // Coming back from a box or another window onto the same field is no new entry.
-        if ((r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && o == LetzterSender && EingabeStatus != -1) break;
-        EditRingeEnter(RingEdits[static_cast<std::size_t>(i)]);
+        // Only the user enters a field, by key or click. The focus coming back with the window
+        // (another window, a box, the window manager), or moved by the machine or the window
+        // itself, never moves the next shot's place.
+        const bool benutzer = r == Qt::MouseFocusReason || r == Qt::ShortcutFocusReason ||
+                              (r == Qt::OtherFocusReason && m_benutzerFokus && !m_maschinenFokus);
+        if (benutzer) EditRingeEnter(RingEdits[static_cast<std::size_t>(i)]);
         break;
     }
     case QEvent::FocusOut: {
@@ -732,7 +735,7 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
         // A box or another window taking the focus is not leaving the field.
         if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) break;
-        EditRingeExit(RingEdits[static_cast<std::size_t>(i)]);
+        EditRingeExit(RingEdits[static_cast<std::size_t>(i)], !m_maschinenFokus);
         break;
     }
     default: break;
@@ -743,46 +746,25 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
 void TErgRingeDlg::EditRingeEnter(QLineEdit* sender)
 {
     LetzterSender = sender;
-    const int letztes = AnzSerien * 10 - 1;
-    const int idx = FeldIndex(sender);
-    SchussIndex = idx > letztes ? 0 : idx;
-    int g = kRingFelder;
-    for (int i = 0; i < kRingFelder; ++i)
-        if (FeldFarbe(i) != InfoFarbe()) {
-            g = i;
-            break;
-        }
-    if (EingabeStatus < 0) AktSchussIndex = g;
-    if (AktSchussIndex > letztes) AktSchussIndex = 0;
+    const std::optional<int> zeigen = Lane.Enter(FeldIndex(sender));
     CalcSerienSummen();
-    if (EingabeStatus >= 0) {
-        EingabeStatus = -2;
-        return;
-    }
-    if (EingabeStatus == -1) {
-        ZeichneBereich(AktSchussIndex, RadioIndex());
-        SetFeldFarbe(AktSchussIndex, AktFarbe());
-        if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(AktSchussIndex);
-    } else {
-        ZeichneBereich(SchussIndex, RadioIndex());
-        SetFeldFarbe(AktSchussIndex, InfoFarbe());
-        SetFeldFarbe(SchussIndex, AktFarbe());
-        if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(SchussIndex);
-    }
-    EingabeStatus = -2;
+    if (!zeigen) return;
+    GrauZeigen();
+    ZeichneBereich(*zeigen, RadioIndex());
+    if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(*zeigen);
 }
 
-void TErgRingeDlg::EditRingeExit(QLineEdit* sender)
+void TErgRingeDlg::EditRingeExit(QLineEdit* sender, bool durchBenutzer)
 {
     LetzterSender = sender;
     const int i = FeldIndex(sender);
-    // With the SAM 4000 typed values are shown but not stored.
-    if (Konfigdaten.MaschTyp != 2) SaveSchuss(i);
-    if (i < AnzSerien * 10 - 1) return;
+    // With the SAM 4000 typed values are shown and summed, not stored.
+    const LaneModel::Left l = Lane.Leave(i, Maschine().StoresTypedValues(), durchBenutzer);
+    if (l.Value == LaneModel::Typed::Refused) GetippterWertAbgewiesen(i);
+    CalcSerienSummen();
+    if (!l.Restart) return;
     // The lane's last field was left: start again at the top.
-    for (int k = 0; k < std::min(AnzSerien * 10, kRingFelder); ++k) SetFeldFarbe(k, InfoFarbe());
-    SchussIndex = 0;
-    AktSchussIndex = 0;
+    GrauZeigen();
     ZeichneBereich(0, 0);
 }
 
@@ -790,31 +772,12 @@ void TErgRingeDlg::EditRingeExit(QLineEdit* sender)
 
 void TErgRingeDlg::SaveSchuss(int i)
 {
-    if (i < 0 || i >= kRingFelder) return;
-    QLineEdit* feld = RingEdits[static_cast<std::size_t>(i)];
-    // Only what the user typed is stored: a field he never typed into (left empty by an
-    // unreadable machine record, say) never overwrites a stored shot.
-    if (!feld->isModified()) return;
-    const AnsiString t = AnsiString::FromQString(feld->text());
-    if (!RingwertGueltig(t, Zehntelflag != 0)) {
-        RingwertAbgewiesen(i);
-        return;
-    }
-    feld->setModified(false);
-    const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, i).value_or(pelk32_schuss{});
-    if (Zehntelflag ? RingwertZehntel(t) == alt.Ringwert_z : RingwertGanz(t) == alt.Ringwert) return;
-    pelk32_schuss s{Tindex, Streifennr, i, RingwertGanz(t), RingwertZehntel(t), alt.x, alt.y, 0};
-    // A shot changed by hand no longer counts for the Teiler ranking.
-    const pelk32_teiler teiler{Tindex, Streifennr, i, 0, 0};
-    WriteSchuss(s, &teiler);
+    if (Lane.StoreTyped(i) == LaneModel::Typed::Refused) GetippterWertAbgewiesen(i);
 }
 
-void TErgRingeDlg::RingwertAbgewiesen(int i)
+void TErgRingeDlg::GetippterWertAbgewiesen(int i)
 {
     QLineEdit* feld = RingEdits[static_cast<std::size_t>(i)];
-    const std::optional<pelk32_schuss> alt = LeseSchuss(VereinDb, Tindex, Streifennr, i);
-    feld->setText(alt ? (Zehntelflag ? FormatZehntel(alt->Ringwert_z, 2) : AnsiString::Format("%d", alt->Ringwert)).ToQString()
-                      : QString());
     CalcSerienSummen();
     ShowMessageBox("Ung\xfcltiger Ringwert", "Fehler", MB_OK | MB_ICONERROR);
     // Back to the field, once the focus change that left it is over.
@@ -825,7 +788,9 @@ void TErgRingeDlg::RingwertAbgewiesen(int i)
                 if (!isVisible() || !feld->isVisible()) return;
                 // The box took the window's activation; typing goes on here.
                 activateWindow();
+                const bool vorher = std::exchange(m_benutzerFokus, true);
                 feld->setFocus(Qt::OtherFocusReason);
+                m_benutzerFokus = vorher;
                 feld->selectAll();
             },
             Qt::QueuedConnection);
@@ -833,49 +798,25 @@ void TErgRingeDlg::RingwertAbgewiesen(int i)
 
 void TErgRingeDlg::CorrectSchuss(int32_t Ergnr, const AnsiString& RingwertNeu, const AnsiString& RingwertAlt)
 {
-    const pelk32_schuss alt = LeseSchuss(VereinDb, Tindex, Streifennr, Ergnr).value_or(pelk32_schuss{});
-    if (Zehntelflag ? RingwertZehntel(RingwertNeu) == alt.Ringwert_z : RingwertGanz(RingwertNeu) == alt.Ringwert) return;
-    // A confirmed machine value keeps its mark; a changed one is not marked. Without a stored
-    // position (no row, a miss, none computed) there is nothing to mark: it would sit in the centre.
-    const bool position = alt.x != 0 || alt.y != 0;
-    const int32_t kflag = RingwertNeu == RingwertAlt && position && RingwertGanz(RingwertNeu) > 0 ? 1 : 0;
-    WriteSchuss({Tindex, Streifennr, Ergnr, RingwertGanz(RingwertNeu), RingwertZehntel(RingwertNeu), alt.x, alt.y, kflag});
+    Lane.Correct(Ergnr, RingwertNeu, RingwertAlt);
+    CalcSerienSummen();
 }
 
 void TErgRingeDlg::ButtonErgLoeschenClick()
 {
-    const bool offen = SchliesseRm3Win();
+    const bool offen = PausiereMaschine();
     const int antwort =
         ShowMessageBox(AnsiString::Format("Ergebnisse der Scheibennr. %s wirklich l\xf6schen?", Streifennr.c_str()),
                        "Ergebnisse l\xf6schen", MB_OKCANCEL | MB_ICONQUESTION);
     if (antwort != IDOK) {
-        if (offen) OeffneRm3Win();
+        SetzeMaschineFort(offen);
         return;
     }
     // Afterwards the machine is opened as on showing the window (which reopens it when it was open).
     struct Oeffnen {
         TErgRingeDlg* d;
-        ~Oeffnen()
-        {
-            if (Konfigdaten.MaschTyp < 1) d->OpenRm3WinPort(AnsiString(Konfigdaten.ComNr));
-        }
+        ~Oeffnen() { d->Maschine().Open(AnsiString(Konfigdaten.ComNr)); }
     } oeffnen{this};
-    SchussIndex = 0;
-    AktSchussIndex = 0;
-    EingabeStatus = -1;
-    const int felder = std::min(AnzSerien * 10, kRingFelder);
-    for (int i = 0; i < felder; ++i) {
-        RingEdits[static_cast<std::size_t>(i)]->clear();
-        SetFeldFarbe(i, InfoFarbe());
-    }
-    SetFeldFarbe(0, AktFarbe());
-    for (int k = 0; k < std::min(AnzSerien, kSerienFelder); ++k) SerienEdits[static_cast<std::size_t>(k)]->clear();
-    GesamtEdit->clear();
-    if (ErgScheibeDlg) {
-        ErgScheibeDlg->ClearSchussMarken();
-        // One empty place per field, so that each shot keeps its own entry of the picture.
-        for (int i = 0; i < felder; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
-    }
     const bool geloescht = LoescheStreifenErgebnisse(VereinDb, Tindex, Streifennr);
     const int position = ComboBoxStreifennr->currentIndex();
     Intdat.AktStreifenIndex = position;
@@ -886,7 +827,20 @@ void TErgRingeDlg::ButtonErgLoeschenClick()
         LadeStreifen();
         return;
     }
-    FokusAufFeld(SchussIndex);
+    const int felder = std::min(AnzSerien * 10, kRingFelder);
+    Lane.Cleared();
+    GrauZeigen();
+    for (int k = 0; k < std::min(AnzSerien, kSerienFelder); ++k) SerienEdits[static_cast<std::size_t>(k)]->clear();
+    GesamtEdit->clear();
+    if (ErgScheibeDlg) {
+        ErgScheibeDlg->ClearSchussMarken();
+        // One empty place per field, so that each shot keeps its own entry of the picture.
+        for (int i = 0; i < felder; ++i) ErgScheibeDlg->PutSchussMarke({0, 0, 0, i, 0});
+    }
+    if (FeldSichtbar(SchussIndex)) {
+        EditRingeEnter(RingEdits[static_cast<std::size_t>(SchussIndex)]);
+        FokusDurchMaschine(SchussIndex);
+    }
 }
 
 void TErgRingeDlg::SetzeNamensfenster(bool an)
@@ -953,27 +907,19 @@ void TErgRingeDlg::RadioGroupSchussbildClick()
 
 void TErgRingeDlg::CheckBoxDruckerClick()
 {
-    if (Konfigdaten.MaschTyp < 1) {
-        const bool offen = SchliesseRm3Win();
-        Rm3WinCom1.GetInitString()->SetScheibenaufdruck(CheckBoxDrucker->isChecked());
-        if (offen) OeffneRm3Win();
-    }
+    Maschine().PrinterSwitch(CheckBoxDrucker->isChecked());
     FokusAufFeld(SchussIndex);
 }
 
 void TErgRingeDlg::InfoClick()
 {
-    if (Konfigdaten.MaschTyp < 1) ShowRm3WinInfo();
-    else if (Konfigdaten.MaschTyp == 1) ShowRikaInfo();
-    else if (Konfigdaten.MaschTyp == 2) ShowSamInfo();
+    Maschine().Info();
     FokusAufFeld(SchussIndex);
 }
 
 void TErgRingeDlg::ResetF10Click()
 {
-    if (Konfigdaten.MaschTyp < 1) ResetRm3Win();
-    else if (Konfigdaten.MaschTyp == 1) ResetRika();
-    else if (Konfigdaten.MaschTyp == 2) ResetSam();
+    Maschine().Reset();
     FokusAufFeld(SchussIndex);
 }
 
@@ -1003,11 +949,13 @@ void TErgRingeDlg::NamensfensterVerborgen()
 
 // ---- storage ----
 
-void TErgRingeDlg::WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t)
+bool TErgRingeDlg::WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t)
 {
+    // A lane without a number has no rows: nothing can be stored for it.
+    bool gespeichert = false;
     if (!s.Streifennr.IsEmpty()) {
-        SpeichereSchuss(VereinDb, s, t);
-        if (ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(s);
+        gespeichert = SpeichereSchuss(VereinDb, s, t);
+        if (gespeichert && ErgScheibeDlg) ErgScheibeDlg->AddSchussMarke(s);
     }
     const int position = ComboBoxStreifennr->currentIndex();
     Intdat.AktStreifenIndex = position;
@@ -1019,6 +967,7 @@ void TErgRingeDlg::WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t)
     }
     // The sums follow every stored value, also the lane's last one, after which no field is entered.
     CalcSerienSummen();
+    return gespeichert;
 }
 
 void TErgRingeDlg::WriteTeiler(const pelk32_teiler& t) { SpeichereTeiler(VereinDb, t); }

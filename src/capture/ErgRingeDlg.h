@@ -3,7 +3,9 @@
 // fields (one column per series of ten) or later received from the scoring machine.
 #include "ErgScheibeDlg.h"
 #include "ErgSpeicher.h"
+#include "LaneModel.h"
 #include "Maschinenpuffer.h"
+#include "Maschinenseite.h"
 #include "RikaSamSchuss.h"
 #include "drivers/RikaCom.h"
 #include "drivers/Rm3WinCom.h"
@@ -12,6 +14,7 @@
 
 #include <QColor>
 #include <QDialog>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -73,11 +76,13 @@ public:
     int32_t DiszNr = 0;
     int32_t AnzSerien = 0;
     int32_t Zehntelflag = 0;
-    int32_t SchussIndex = 0;
-    int32_t AktSchussIndex = 0;
-    int32_t EingabeStatus = -1;
+    // The lane's fields, the next-shot place and the current shot: the window shows it.
+    LaneModel Lane;
+    int32_t& SchussIndex = Lane.SchussIndex;
+    int32_t& AktSchussIndex = Lane.AktSchussIndex;
+    int32_t& EingabeStatus = Lane.EingabeStatus;
+    int32_t& MaschSchussIndex = Lane.MaschSchussIndex;
     int32_t BereichVon = 0, BereichBis = 0;
-    int32_t MaschSchussIndex = 0;
     int32_t DisagInfoAktiv = 0;
     int32_t MaschinenScheibentyp = 0;  // the discipline's Scheibentypindex for the machine components
     QLineEdit* LetzterSender = nullptr;
@@ -140,8 +145,9 @@ public:
     void ComboBoxGegnerChange(int position);
     void ComboBoxStreifennrChange(int position);
 
-    // Storage (the one-transaction writers of ErgSpeicher, then the picture and the lane list).
-    void WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t = nullptr);
+    // Storage (the one-transaction writers of ErgSpeicher, then the picture and the lane list);
+    // true when stored.
+    bool WriteSchuss(const pelk32_schuss& s, const pelk32_teiler* t = nullptr);
     void WriteTeiler(const pelk32_teiler& t);
     void UpdateErgsumme(int32_t Tindex, const AnsiString& Streifennr);
     void CalcSerienSummen();
@@ -168,16 +174,34 @@ protected:
     void hideEvent(QHideEvent* e) override;    // FormHide
     void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
+    void setVisible(bool visible) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The adapter of the configured machine family.
+    MachineSide& Maschine();
+    // What the machine adapters share.
+    bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
+    void OeffnungFehlgeschlagen(const AnsiString& port);
+    bool PortSchliessen(TMachineComPort& com);        // closes; received records land; true when it was open
+    void MaschinenfehlerMelden(TMachineComPort& com, int ErrorCode, const AnsiString& text, unsigned flags);
+    void MaschineBereit();                            // status line: the machine takes shots
+    // A machine shot went to field r.Field (or found none): fields, picture, focus, status.
+    void MaschinenSchussZeigen(const LaneModel::ShotResult& r, int alteGrau, bool einzeln);
+    void DisagSchussZeigen(const LaneModel::ShotResult& r, const MaschinenSchuss& s, int alteGrau);
+    // The shots of a RIKA or SAM record into the lane, one after the other.
+    void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, int nichtUebernommen);
+    void FeldZeigen(int i);     // the model's text of field i
+    void GrauZeigen();          // the model's grey field
+    void FokusDurchMaschine(int i);   // the focus to field i, no entry of the user
+
     void CreateRingEdits();
     void LadeStreifen();  // the common part of showing and changing the match or lane
     void FokusAufFeld(int i);
     bool FeldSichtbar(int i) const;
     int FeldIndex(const QObject* o) const;
     void EditRingeEnter(QLineEdit* sender);
-    void EditRingeExit(QLineEdit* sender);
+    void EditRingeExit(QLineEdit* sender, bool durchBenutzer);
     bool EditRingeKeyPress(QKeyEvent* e);  // true: dropped or replaced
     bool FormKeyDown(QKeyEvent* e);        // true: consumed
     bool FormKeyPress(QKeyEvent* e);       // true: consumed
@@ -186,20 +210,17 @@ private:
     void SetzeNamensfenster(bool an);
     void WaehleStreifen(int position);
     void MaschinenDatensatzBehandeln(const MaschinenDatensatz& d);
-    bool OeffneRm3Win();         // opens the DISAG port; a failure is reported as on opening
-    bool SchliesseRm3Win();      // closes it; true when it was open
-    void OeffnungFehlgeschlagen(const AnsiString& port);
-    void RikaSamAnschliessen();   // the components' events into the record queue
-    bool RikaSamDatensatzBehandeln(const MaschinenDatensatz& d);   // false: no RIKA or SAM record
-    bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
-    // The shots of one record into the lane, one after the other.
-    void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, bool nurGezeichnete);
-
-    void RingwertAbgewiesen(int i);  // a typed value no target can give: refused, the stored one shown again
+    bool PausiereMaschine();         // closes a machine that rests while the lane changes; true when it was open
+    void SetzeMaschineFort(bool offen);
+    void MaschinenAnschliessen();    // the components' events into the record queue
+    void GetippterWertAbgewiesen(int i);  // a typed value no target can give: the stored one is shown again
 
     bool m_schliesst = false;
-    QLineEdit* m_maschinenFokus = nullptr;  // the field a machine shot is moving the focus to
+    bool m_maschinenFokus = false;   // the machine handler is moving the focus
+    bool m_benutzerFokus = false;    // the window moves the focus for a key of the user
+    bool m_wirdGezeigt = false;      // the window is being shown (it gives the focus itself)
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
+    std::array<std::unique_ptr<MachineSide>, 3> m_maschinen;
 };
 
 extern TErgRingeDlg* ErgRingeDlg;

@@ -34,61 +34,41 @@ struct PortPause {
         if (offen && dlg.isVisible()) oeffnen(com);
     }
 };
-}
 
-void TErgRingeDlg::RikaSamAnschliessen()
-{
-    // Records and errors go through the queue like those of the DISAG machine.
-    auto anschliessen = [this](TMachineComPort& com, int typ) {
-        com.OnData = [this, typ](TCustomComPort*, const AnsiString& data) {
-            MaschinenDatensatz d;
-            d.art = MaschinenDatensatz::Daten;
-            d.maschTyp = typ;
-            d.text = data;
-            MaschinenWarteschlange.Push(std::move(d));
-        };
-        com.OnError = [this, typ](TCustomComPort*, int code) {
-            MaschinenDatensatz d;
-            d.art = MaschinenDatensatz::Fehler;
-            d.maschTyp = typ;
-            d.fehlercode = code;
-            MaschinenWarteschlange.Push(std::move(d));
-        };
-    };
-    anschliessen(RikaCom1, 1);
-    anschliessen(SamCom1, 2);
-    // As placed on the window: the RIKA reads tenths.
-    RikaCom1.GetEinstellungen()->SetZehntelwertung(zwZRT);
-}
 
-bool TErgRingeDlg::RikaSamDatensatzBehandeln(const MaschinenDatensatz& d)
-{
-    if (d.maschTyp != 1 && d.maschTyp != 2) return false;
-    const bool rika = d.maschTyp == 1;
-    if (d.art == MaschinenDatensatz::Daten) {
-        if (rika) RikaCom1Data(&RikaCom1, d.text);
-        else SamCom1Data(&SamCom1, d.text);
-    } else if (d.art == MaschinenDatensatz::Fehler) {
-        // An error of a port closed meanwhile (Reset, Info, hiding) is old news.
-        if (rika && RikaCom1.Connected()) RikaCom1Error(&RikaCom1, d.fehlercode);
-        if (!rika && SamCom1.Connected()) SamCom1Error(&SamCom1, d.fehlercode);
+// The window's side of the RIKA SAG 1 and the SAM 4000: the port stays open while the lane
+// changes, and a record's shots go in while it rests.
+class PolledSide : public MachineSide {
+public:
+    PolledSide(TErgRingeDlg& d, TMachineComPort& c, bool rika) : dlg(d), com(c), m_rika(rika) {}
+    TMachineComPort& Com() override { return com; }
+    void Open(const AnsiString& port) override { m_rika ? dlg.OpenRikaPort(port) : dlg.OpenSamPort(port); }
+    void Configure(int32_t diszNr) override { m_rika ? dlg.SetRikaEinstellungen(diszNr) : dlg.SetSamEinstellungen(diszNr); }
+    void Reset() override { m_rika ? dlg.ResetRika() : dlg.ResetSam(); }
+    void Info() override { m_rika ? dlg.ShowRikaInfo() : dlg.ShowSamInfo(); }
+    void Handle(const MaschinenDatensatz& d) override
+    {
+        if (d.art == MaschinenDatensatz::Daten) {
+            if (m_rika) dlg.RikaCom1Data(&com, d.text);
+            else dlg.SamCom1Data(&com, d.text);
+        } else if (d.art == MaschinenDatensatz::Fehler && com.Connected()) {
+            // An error of a port closed meanwhile (Reset, Info, hiding) is old news.
+            if (m_rika) dlg.RikaCom1Error(&com, d.fehlercode);
+            else dlg.SamCom1Error(&com, d.fehlercode);
+        }
     }
-    return true;
+    // With the SAM 4000 typed values are shown and summed, not stored.
+    bool StoresTypedValues() const override { return m_rika; }
+
+private:
+    TErgRingeDlg& dlg;
+    TMachineComPort& com;
+    bool m_rika;
+};
 }
 
-bool TErgRingeDlg::OeffneMaschinenport(TCustomComPort& com)
-{
-    try {
-        // An empty name would open nothing.
-        if (com.Port().IsEmpty()) throw EComPort(com.Port(), 0);
-        com.SetConnected(true);
-        Awm->setEnabled(true);
-        return true;
-    } catch (const EComPort&) {
-        OeffnungFehlgeschlagen(com.Port());
-        return false;
-    }
-}
+std::unique_ptr<MachineSide> MakeRikaSide(TErgRingeDlg& dlg) { return std::make_unique<PolledSide>(dlg, dlg.RikaCom1, true); }
+std::unique_ptr<MachineSide> MakeSamSide(TErgRingeDlg& dlg) { return std::make_unique<PolledSide>(dlg, dlg.SamCom1, false); }
 
 // ---- RIKA SAG 1 ----
 
@@ -127,26 +107,28 @@ void TErgRingeDlg::RikaCom1Data(TCustomComPort*, const AnsiString& Data)
 {
     // The polling rests while the record's shots go in.
     PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    MaschinenSchuesseUebernehmen(LeseRikaDatensatz(Data), false);
+    int nichtUebernommen = 0;
+    const std::vector<MaschinenSchuss> schuesse = LeseRikaDatensatz(Data, &nichtUebernommen);
+    MaschinenSchuesseUebernehmen(schuesse, nichtUebernommen);
 }
 
-void TErgRingeDlg::RikaCom1Error(TCustomComPort*, int)
+void TErgRingeDlg::RikaCom1Error(TCustomComPort*, int ErrorCode)
 {
-    RikaCom1.SetConnected(false);
-    services::beep();
-    ShowMessageBox(AnsiString::Format("Auswertmaschine Rika SAG 1\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()), "Fehler",
-                   MB_OKCANCEL);
+    MaschinenfehlerMelden(RikaCom1, ErrorCode,
+                          AnsiString::Format("Auswertmaschine Rika SAG 1\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
+                          MB_OKCANCEL);
 }
 
 void TErgRingeDlg::ResetRika()
 {
-    RikaCom1.SetConnected(false);
-    RikaCom1.DeliverReceived();  // confirmed records land before the port opens again
+    PortSchliessen(RikaCom1);  // confirmed records land before the port opens again
     services::wait(300ms);
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     Info->setVisible(true);
     Info->setEnabled(true);
-    if (OeffneMaschinenport(RikaCom1)) SetRikaEinstellungen(DiszNr);
+    if (!OeffneMaschinenport(RikaCom1)) return;
+    SetRikaEinstellungen(DiszNr);
+    MaschineBereit();
 }
 
 void TErgRingeDlg::ShowRikaInfo()
@@ -198,24 +180,24 @@ void TErgRingeDlg::SetSamEinstellungen(int32_t)
 void TErgRingeDlg::SamCom1Data(TCustomComPort*, const AnsiString& Data)
 {
     PortPause pause(*this, SamCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    MaschinenSchuesseUebernehmen(LeseSamDatensatz(Data, MaschinenScheibentyp), true);
+    int nichtUebernommen = 0;
+    const std::vector<MaschinenSchuss> schuesse = LeseSamDatensatz(Data, MaschinenScheibentyp, &nichtUebernommen);
+    MaschinenSchuesseUebernehmen(schuesse, nichtUebernommen);
 }
 
-void TErgRingeDlg::SamCom1Error(TCustomComPort*, int)
+void TErgRingeDlg::SamCom1Error(TCustomComPort*, int ErrorCode)
 {
-    SamCom1.SetConnected(false);
-    services::beep();
-    ShowMessageBox(AnsiString::Format("Auswertmaschine Sam 4000\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()), "Fehler",
-                   MB_OKCANCEL);
+    MaschinenfehlerMelden(SamCom1, ErrorCode,
+                          AnsiString::Format("Auswertmaschine Sam 4000\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
+                          MB_OKCANCEL);
 }
 
 void TErgRingeDlg::ResetSam()
 {
-    SamCom1.SetConnected(false);
-    SamCom1.DeliverReceived();  // confirmed records land before the port opens again
+    PortSchliessen(SamCom1);  // confirmed records land before the port opens again
     services::wait(300ms);
     SamCom1.SetPort(AnsiString(Konfigdaten.ComNr));
-    OeffneMaschinenport(SamCom1);
+    if (OeffneMaschinenport(SamCom1)) MaschineBereit();
 }
 
 void TErgRingeDlg::ShowSamInfo()
@@ -236,47 +218,3 @@ void TErgRingeDlg::ShowSamInfo()
     ShowMessageBox(text, "Sam-Info", MB_OK | MB_ICONINFORMATION);
 }
 
-// ---- the shots of a record ----
-
-void TErgRingeDlg::MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, bool nurGezeichnete)
-{
-    const int felder = std::min(AnzSerien * 10, static_cast<int>(RingEdits.size()));
-    for (int i = 0; i < felder; ++i) SetFeldFarbe(i, InfoFarbe());
-    if (SchussIndex < 0) SchussIndex = 0;
-    int unlesbar = -1;
-    for (const MaschinenSchuss& m : schuesse) {
-        const int k = SchussIndex;
-        EingabeStatus = std::max<int32_t>(Konfigdaten.MaschTyp, 0);
-        if (!m.Lesbar) {
-            // No ring value: nothing is stored, the user types it (the position still moves on).
-            unlesbar = k;
-            services::beep();
-        } else if (k < felder) {
-            if (!m.TeilerGelesen) services::beep();
-            // The SAM fills the field only for a shot it could place on the target.
-            if (!nurGezeichnete || m.Kflag == 1)
-                RingEdits[static_cast<std::size_t>(k)]->setText(
-                    (Zehntelflag ? FormatZehntel(m.Ringwert_z, 2) : AnsiString::Format("%d", m.Ringwert)).ToQString());
-            const pelk32_teiler t{Tindex, Streifennr, k, m.Teilerwert, m.Gflag};
-            WriteSchuss({Tindex, Streifennr, k, m.Ringwert, m.Ringwert_z, m.x, m.y, m.Kflag}, &t);
-            MaschSchussIndex = k;
-        } else {
-            // The lane is full.
-            services::beep();
-        }
-        if (FeldSichtbar(k)) {
-            QLineEdit* feld = RingEdits[static_cast<std::size_t>(k)];
-            if (feld->hasFocus()) EditRingeEnter(feld);
-            else feld->setFocus(Qt::OtherFocusReason);
-        }
-        SchussIndex = k + 1;
-        AktSchussIndex = SchussIndex;
-    }
-    CalcSerienSummen();
-    if (MaschSchussIndex >= 0 && MaschSchussIndex < felder) SetFeldFarbe(MaschSchussIndex, AktFarbe());
-    ZeichneBereich(MaschSchussIndex, RadioIndex());
-    if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(MaschSchussIndex);
-    EingabeStatus = -10 - Konfigdaten.MaschTyp;
-    StatusPanel0->setText(unlesbar >= 0 ? AnsiString::Format("Schuss %d nicht lesbar, bitte von Hand eingeben", unlesbar + 1).ToQString()
-                                        : QString("Maschine bereit zur Scheibeneingabe !"));
-}

@@ -34,14 +34,18 @@ bool dezimalZahl(std::string_view s, double& wert)
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(wert);
 }
 
-// The shot count of the head, bounded by the blocks the record holds.
-int anzahl(std::string_view s, std::size_t zaehlerPos, std::size_t zaehlerLaenge, std::size_t ersterBlock)
+// The shot count of the head, bounded by the blocks the record holds; how far the two disagree
+// goes to nichtUebernommen.
+int anzahl(std::string_view s, std::size_t zaehlerPos, std::size_t zaehlerLaenge, std::size_t ersterBlock, int* nichtUebernommen)
 {
-    int32_t n = 0;
-    if (s.size() < zaehlerPos + zaehlerLaenge || !ganzeZahl(s.substr(zaehlerPos, zaehlerLaenge), n) || n < 0) return 0;
     // The last block's closing character may be missing; its fields must be there.
     const std::size_t platz = s.size() < ersterBlock + 23 ? 0 : (s.size() - ersterBlock + 1) / 24;
-    return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), platz));
+    int32_t n = 0;
+    if (s.size() < zaehlerPos + zaehlerLaenge || !ganzeZahl(s.substr(zaehlerPos, zaehlerLaenge), n) || n < 0) n = 0;
+    const std::size_t genommen = std::min<std::size_t>(static_cast<std::size_t>(n), platz);
+    if (nichtUebernommen)
+        *nichtUebernommen = static_cast<int>(std::max(platz, static_cast<std::size_t>(n)) - genommen);
+    return static_cast<int>(genommen);
 }
 
 // Teiler, position and flags; Teilerwert is f truncated times the factor.
@@ -60,11 +64,11 @@ bool ringwertGueltig(const MaschinenSchuss& m)
 }
 }
 
-std::vector<MaschinenSchuss> LeseRikaDatensatz(const AnsiString& data)
+std::vector<MaschinenSchuss> LeseRikaDatensatz(const AnsiString& data, int* nichtUebernommen)
 {
     const std::string_view s = data.str();
     std::vector<MaschinenSchuss> out;
-    const int n = anzahl(s, 28, 3, 32);
+    const int n = anzahl(s, 28, 3, 32, nichtUebernommen);
     for (int j = 0; j < n; ++j) {
         const std::string_view b = s.substr(32 + 24 * static_cast<std::size_t>(j));
         MaschinenSchuss m;
@@ -80,11 +84,11 @@ std::vector<MaschinenSchuss> LeseRikaDatensatz(const AnsiString& data)
     return out;
 }
 
-std::vector<MaschinenSchuss> LeseSamDatensatz(const AnsiString& data, int32_t scheibentyp)
+std::vector<MaschinenSchuss> LeseSamDatensatz(const AnsiString& data, int32_t scheibentyp, int* nichtUebernommen)
 {
     const std::string_view s = data.str();
     std::vector<MaschinenSchuss> out;
-    const int n = anzahl(s, 28, 2, 31);
+    const int n = anzahl(s, 28, 2, 31, nichtUebernommen);
     for (int j = 0; j < n; ++j) {
         const std::string_view b = s.substr(31 + 24 * static_cast<std::size_t>(j));
         MaschinenSchuss m;

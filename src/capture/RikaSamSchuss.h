@@ -17,8 +17,10 @@ struct MaschinenSchuss {
     int32_t Kflag = 0, Gflag = 0;
 };
 
-// The shots of a RIKA record; never more than the record has room for.
-std::vector<MaschinenSchuss> LeseRikaDatensatz(const AnsiString& data);
+// The shots of a RIKA record: as many as its head counts (none when the count is no number),
+// never more than the record has blocks for. nichtUebernommen: how far the count and the blocks
+// disagree (shots the user must type).
+std::vector<MaschinenSchuss> LeseRikaDatensatz(const AnsiString& data, int* nichtUebernommen = nullptr);
 // The shots of a SAM record; scheibentyp is the discipline's Scheibentypindex (0 or less: the
 // 10-target air-rifle strip, whose coordinates the machine gives turned).
-std::vector<MaschinenSchuss> LeseSamDatensatz(const AnsiString& data, int32_t scheibentyp);
+std::vector<MaschinenSchuss> LeseSamDatensatz(const AnsiString& data, int32_t scheibentyp, int* nichtUebernommen = nullptr);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 
 ErfassungsTest::ErfassungsTest()
 {
@@ -93,6 +94,18 @@ void ErfassungsTest::Tippe(const QString& text)
         else if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
         Taste(key, QString(c));
     }
+}
+
+void ErfassungsTest::Klicke(int i)
+{
+    QLineEdit* feld = ErgRingeDlg->RingEdits[static_cast<std::size_t>(i)];
+    QTest::mouseClick(feld, Qt::LeftButton, Qt::NoModifier, QPoint(4, feld->height() / 2));
+}
+
+void ErfassungsTest::Leeren()
+{
+    Taste(Qt::Key_End);
+    for (int i = 0; i < 5; ++i) Taste(Qt::Key_Backspace);
 }
 
 int ErfassungsTest::FokusFeld() const

@@ -26,6 +26,9 @@ protected:
     static void Taste(int key, const QString& text = QString());
     static void Tippe(const QString& text);
     static void Enter() { Taste(Qt::Key_Return, "\r"); }
+    // The user clicks ring field i (which enters it), or empties the focused field by keys.
+    static void Klicke(int i);
+    static void Leeren();
 
     int FokusFeld() const;
     bool Grau(int i) const;

@@ -215,7 +215,7 @@ TEST_F(DisagErfassung, TheSeriesPictureStartsANewSeriesEmpty)
     for (int i = 0; i < 10; ++i) Schuss(5, "12", i, 9, 90, 50, 50);
     Schuss(5, "12", 12, 8, 80, 60, 60);
     ZeigenUndEinstellen();
-    ErgRingeDlg->RingEdits[10]->setFocus();
+    Klicke(10);
     Ereignisse();
     ASSERT_EQ(ErgRingeDlg->SchussIndex, 10);
     ASSERT_EQ(ErgScheibeDlg->Schussliste[12].Ringwert_z, 80);
@@ -330,12 +330,8 @@ TEST_F(DisagErfassung, ShotsLandInOrderWhileAnotherWindowIsActive)
 
 TEST_F(DisagErfassung, AShotOnItsWayWhenThePortClosesStillLandsInItsLane)
 {
-    Disziplin(0, 1, 0);
-    InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
-    InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+    Aufstellung(1, 0);
     InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
-    Intdat.AktMannschaftIndex = 0;
-    Intdat.AktStreifenIndex = 0;
     ZeigenUndEinstellen();
     ASSERT_EQ(ErgRingeDlg->Streifennr, "12");
     const struct {
@@ -348,12 +344,13 @@ TEST_F(DisagErfassung, AShotOnItsWayWhenThePortClosesStillLandsInItsLane)
         {"another lane", [] { ErgRingeDlg->ComboBoxStreifennrChange(1); }, "12", 1},
         {"Info F2", [] { ErgRingeDlg->Info->trigger(); }, "3", 0},
     };
+    int nummer = 0;
     for (const auto& w : wege) {
         SCOPED_TRACE(w.name);
         // The machine has its settings (sent at each opening) before it shoots.
         ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() >= 1 && maschine.Commands().back() != "TYP"; }));
         const int acks = maschine.LineAcks();
-        ASSERT_TRUE(maschine.SendLine("SCH=1;9.0;30.0;90.0;0"));
+        ASSERT_TRUE(maschine.SendLine("SCH=" + std::to_string(++nummer) + ";9.0;30.0;90.0;0"));
         // Acknowledged to the machine, not yet taken by the window.
         ASSERT_TRUE(maschine.WaitForLineAcks(acks + 1));
         maschine.ClearCounts();
@@ -509,24 +506,28 @@ TEST_F(DisagErfassung, ACorrectionRequestStoresAndSendsBackTheCorrectedValue)
     ASSERT_TRUE(SendeSchuss("SCH=1;8.0;30.0;90.0;G", 10));
 }
 
-TEST_F(DisagErfassung, ACorrectionOutsideTheLaneIsAnsweredUnchanged)
+TEST_F(DisagErfassung, ACorrectionOfAShotOfAnotherLaneIsAnsweredUnchanged)
 {
     Aufstellung(1, 0);
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
     ZeigenUndEinstellen();
     bool gezeigt = false;
     SetModalDialogHandler([&](QDialog&) {
         gezeigt = true;
         return int(QDialog::Accepted);
     });
-    // The lane has no shot yet: shot 3 of the card would lie before its first field.
-    maschine.SendLine("SCH=3;9.5;30.0;90.0;0");
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
-    const std::size_t vorher = maschine.Commands().size();
+    ASSERT_TRUE(SendeSchuss("SCH=3;9.5;30.0;90.0;0", 0));
+    // The shot went to lane 12; the user goes on with lane 3, where shot 3 of the card would lie
+    // before the first field.
+    std::size_t vorher = maschine.Commands().size();
+    ErgRingeDlg->ComboBoxStreifennrChange(1);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() > vorher; }));
+    vorher = maschine.Commands().size();
     ASSERT_TRUE(Sende("WSC=-1", [&] { return maschine.Commands().size() >= vorher + 2; }));
     EXPECT_FALSE(gezeigt);
     EXPECT_EQ(maschine.Commands()[vorher + 1], "S=3;9.5;9.5;U");
     EXPECT_EQ(SchussZeile(0), (Zeile{9, 95, 30, 0, 1}));
-    EXPECT_EQ(GrauesFeld(), 0);
+    EXPECT_EQ(Zeilen("Schuss"), 1);
 }
 
 TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
@@ -593,4 +594,110 @@ TEST_F(DisagErfassung, InfoNamesTheModelAndTheSettings)
     EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OK | MB_ICONINFORMATION));
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_EQ(ErgRingeDlg->DisagInfoAktiv, 0);
+}
+
+TEST_F(DisagErfassung, TheFocusComingBackToTheWindowNeverMovesTheNextShot)
+{
+    const struct {
+        const char* name;
+        std::function<void()> wegUndZurueck;
+    } wege[] = {
+        {"target picture clicked", [] { QApplication::setActiveWindow(ErgScheibeDlg); }},
+        {"another program", [] {
+             QWidget anderes;
+             anderes.show();
+             QApplication::setActiveWindow(&anderes);
+             ProcessEventsFor(std::chrono::milliseconds(20));
+         }},
+        {"unplugged, plugged, F10", [this] {
+             maschine.Line.Unplug();
+             ProcessEventsUntil([&] { return !boxen.Shown().empty(); });
+             maschine.Line.Plug();
+             maschine.ClearCounts();
+             ErgRingeDlg->ResetF10->trigger();
+             EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+             ProcessEventsUntil([&] { return !maschine.Commands().empty(); });
+         }},
+    };
+    Aufstellung(1, 1);
+    Konfigdaten.ComNr = maschine.Line.StableName().str();
+    for (const auto& w : wege) {
+        SCOPED_TRACE(w.name);
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        maschine.ClearCounts();
+        ZeigenUndEinstellen();
+        // Two shots with the window active: the focus follows them.
+        ASSERT_TRUE(SendeSchuss("SCH=1;9.4;30.0;90.0;0", 0));
+        ASSERT_TRUE(SendeSchuss("SCH=2;9.1;30.0;90.0;0", 1));
+        ASSERT_EQ(FokusFeld(), 1);
+        w.wegUndZurueck();
+        Ereignisse();
+        // The window manager gives the window its focus back (the user clicked a label of it).
+        QApplication::setActiveWindow(ErgRingeDlg);
+        Ereignisse();
+        ASSERT_TRUE(ErgRingeDlg->isActiveWindow());
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, 2);
+        ASSERT_TRUE(SendeSchuss("SCH=3;8.8;30.0;90.0;0", 2));
+        EXPECT_EQ(SchussZeile(0)->ringwert_z, 94);
+        EXPECT_EQ(SchussZeile(1)->ringwert_z, 91);
+        EXPECT_EQ(Zeilen("Schuss"), 3);
+        EXPECT_EQ(Feld(1), " 9.1");
+        EXPECT_EQ(GrauesFeld(), 2);
+        boxen.Clear();
+    }
+}
+
+TEST_F(DisagErfassung, AShotAfterATypedValueGoesToTheNextEmptyField)
+{
+    Aufstellung(1, 1);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=1;9.4;30.0;90.0;0", 0));
+    ASSERT_TRUE(Sende("SCH=2;x.y;30.0;90.0;0", [&] { return ErgRingeDlg->SchussIndex == 2; }));
+    ASSERT_EQ(ErgRingeDlg->StatusPanel0->text(), "Schuss 2 nicht lesbar, bitte von Hand eingeben");
+    ASSERT_TRUE(SendeSchuss("SCH=3;9.7;30.0;90.0;0", 2));
+    // The user types shot 2 and presses Enter: the focus goes on to the stored shot 3.
+    Klicke(1);
+    Tippe("9.2");
+    Enter();
+    ASSERT_EQ(FokusFeld(), 2);
+    ASSERT_TRUE(SendeSchuss("SCH=4;9.9;30.0;90.0;0", 3));
+    EXPECT_EQ(SchussZeile(1)->ringwert_z, 92);
+    EXPECT_EQ(SchussZeile(2)->ringwert_z, 97);
+    EXPECT_EQ(SchussZeile(3)->ringwert_z, 99);
+    EXPECT_EQ(Feld(2), " 9.7");
+    EXPECT_EQ(Feld(3), " 9.9");
+    // The lane is full from there: the next shot finds no field, nothing is replaced.
+    ErgRingeDlg->hide();
+    Disziplin(0, 1, 1);
+    for (int i = 4; i < 10; ++i) Schuss(5, "12", i, 9, 90);
+    maschine.ClearCounts();
+    ZeigenUndEinstellen();
+    const int piepser = beeps;
+    ASSERT_TRUE(Sende("SCH=5;10.0;30.0;90.0;0", [&] { return beeps > piepser; }));
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Kein freies Feld mehr: Schuss 10.0 nicht gespeichert");
+    EXPECT_EQ(SchussZeile(0)->ringwert_z, 94);
+    EXPECT_EQ(Zeilen("Schuss"), 10);
+}
+
+TEST_F(DisagErfassung, ARecordTheMachineSendsAgainIsStoredOnce)
+{
+    Aufstellung(2, 1);
+    ZeigenUndEinstellen();
+    // The machine missed our ACK and sends the same record again.
+    ASSERT_TRUE(maschine.SendLine("SCH=3;9.3;30.0;90.0;0"));
+    ASSERT_TRUE(maschine.SendLine("SCH=3;9.3;30.0;90.0;0"));
+    ASSERT_TRUE(maschine.WaitForLineAcks(2));
+    ASSERT_TRUE(SendeSchuss("SCH=4;8.2;30.0;90.0;0", 1));
+    EXPECT_EQ(Zeilen("Schuss"), 2);
+    EXPECT_EQ(Zeilen("Teiler"), 2);
+    EXPECT_EQ(SchussZeile(0)->ringwert_z, 93);
+    EXPECT_EQ(SchussZeile(1)->ringwert_z, 82);
+    const SqlTable e = VereinDb.Query("SELECT Ergsumme_z FROM Ergebnisse WHERE Tindex = 5 AND Streifennr = '12';");
+    EXPECT_EQ(e.Int(0, 0), 175);
+    // After "STA" (a new card) the same record is a new shot.
+    ASSERT_TRUE(Sende("STA=1", [&] { return maschine.LineAcks() >= 4; }));
+    ProcessEventsFor(std::chrono::milliseconds(20));
+    ASSERT_TRUE(SendeSchuss("SCH=4;8.2;30.0;90.0;0", 2));
+    EXPECT_EQ(Zeilen("Schuss"), 3);
 }

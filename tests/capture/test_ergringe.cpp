@@ -139,7 +139,7 @@ TEST_F(ErgRingeTest, LeavingAFieldNobodyTypedIntoKeepsTheStoredShot)
     // The field shows something other than the stored shot without the user typing (a machine
     // record it could not read leaves its field empty).
     ErgRingeDlg->RingEdits[0]->setText("");
-    ErgRingeDlg->RingEdits[0]->setFocus();
+    Klicke(0);
     Enter();
     ASSERT_EQ(FokusFeld(), 1);
     const auto z = SchussZeile(5, "12", 0);
@@ -221,7 +221,7 @@ TEST_F(ErgRingeTest, TenthsAreTypedWithCommaOrPointAndStoredDigitExact)
     EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "19.9");
     EXPECT_EQ(Ergsumme(5, "12"), (std::pair{19, 199}));
     // Entering a field that holds a value does not select it.
-    ErgRingeDlg->RingEdits[0]->setFocus();
+    Klicke(0);
     Enter();
     EXPECT_EQ(FokusFeld(), 1);
     EXPECT_EQ(GrauesFeld(), 1);
@@ -251,7 +251,7 @@ TEST_F(ErgRingeTest, LeavingAFieldWritesOnlyAChange)
     ASSERT_EQ(FokusFeld(), 1);
     // The machine's own text with its leading blank reads back as the stored value.
     ErgRingeDlg->RingEdits[0]->setText(" 9.8");
-    ErgRingeDlg->RingEdits[0]->setFocus();
+    Klicke(0);
     Enter();  // leave field 0 unchanged
     EXPECT_EQ(TeilerZeile(5, "12", 0), (std::pair{1234, 1}));
     // Typing 0 into a field without a stored shot writes nothing.
@@ -259,8 +259,8 @@ TEST_F(ErgRingeTest, LeavingAFieldWritesOnlyAChange)
     Enter();
     EXPECT_FALSE(SchussZeile(5, "12", 1));
     // Changing the machine shot by hand keeps its position, drops its mark and its Teiler value.
-    ErgRingeDlg->RingEdits[0]->setFocus();
-    ErgRingeDlg->RingEdits[0]->clear();
+    Klicke(0);
+    Leeren();
     Tippe("8.0");
     Enter();
     const SqlTable r = VereinDb.Query("SELECT Ringwert, Ringwert_z, x, y, Kflag FROM Schuss WHERE Ergnr = 0;");
@@ -271,8 +271,8 @@ TEST_F(ErgRingeTest, LeavingAFieldWritesOnlyAChange)
     EXPECT_EQ(r.Int(0, 4), 0);
     EXPECT_EQ(TeilerZeile(5, "12", 0), (std::pair{0, 0}));
     // Emptying the field stores 0.
-    ErgRingeDlg->RingEdits[0]->setFocus();
-    ErgRingeDlg->RingEdits[0]->clear();
+    Klicke(0);
+    Leeren();
     Enter();
     const auto z = SchussZeile(5, "12", 0);
     ASSERT_TRUE(z);
@@ -294,7 +294,7 @@ TEST_F(ErgRingeTest, ArrowKeysStayInsideTheVisibleGrid)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.von);
-        ErgRingeDlg->RingEdits[static_cast<std::size_t>(f.von)]->setFocus();
+        Klicke(f.von);
         Taste(f.taste, f.taste == Qt::Key_Return ? "\r" : "");
         EXPECT_EQ(FokusFeld(), f.nach);
         EXPECT_EQ(GrauesFeld(), f.nach);
@@ -305,7 +305,7 @@ TEST_F(ErgRingeTest, LeavingTheLastFieldClearsTheGreyMark)
 {
     Aufstellung(4, 0);
     Zeigen();
-    ErgRingeDlg->RingEdits[39]->setFocus();
+    Klicke(39);
     EXPECT_EQ(GrauesFeld(), 39);
     Tippe("7");
     ErgRingeDlg->ComboBoxGegner->setFocus();
@@ -321,7 +321,7 @@ TEST_F(ErgRingeTest, AnotherWindowTakingTheFocusIsNotLeavingTheField)
 {
     Aufstellung(4, 0);
     Zeigen();
-    ErgRingeDlg->RingEdits[39]->setFocus();
+    Klicke(39);
     Tippe("8");
     QWidget anderes;
     anderes.show();
@@ -389,7 +389,7 @@ TEST_F(ErgRingeTest, DeletingALaneAsksAndDeletesOnlyOnOk)
     ASSERT_EQ(ErgRingeDlg->ComboBoxStreifennr->currentText(), "* 12");
 
     boxen.Answer(IDCANCEL);
-    ErgRingeDlg->RingEdits[2]->setFocus();
+    Klicke(2);
     Taste(Qt::Key_F6);
     ASSERT_EQ(boxen.Shown().size(), 1u);
     EXPECT_EQ(boxen.Shown()[0].text, Ansi("Ergebnisse der Scheibennr. 12 wirklich löschen?"));

@@ -26,16 +26,19 @@ std::string Feld(std::string s, std::size_t breite)
 }
 
 // Records as the machines send them (between their start and end bytes), built from the layout.
-std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke)
+// zaehler: the head's shot count as sent (default: the number of blocks).
+std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {})
 {
-    std::string s = std::string(28, 'K') + Feld(std::to_string(bloecke.size()), 3) + "\r";
+    if (zaehler.empty()) zaehler = std::to_string(bloecke.size());
+    std::string s = std::string(28, 'K') + Feld(zaehler, 3) + "\r";
     for (const auto& b : bloecke) s += Feld(b[0], 3) + " " + Feld(b[1], 5) + " " + Feld(b[2], 6) + " " + Feld(b[3], 6) + "\r";
     return s;
 }
 
-std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke)
+std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {})
 {
-    std::string s = std::string(28, 'K') + Feld(std::to_string(bloecke.size()), 2) + "\r";
+    if (zaehler.empty()) zaehler = std::to_string(bloecke.size());
+    std::string s = std::string(28, 'K') + Feld(zaehler, 2) + "\r";
     for (const auto& b : bloecke) s += Feld(b[0], 4) + " " + Feld(b[1], 6) + " " + Feld(b[2], 5) + " " + Feld(b[3], 5) + "\r";
     return s;
 }
@@ -143,10 +146,12 @@ TEST_F(RikaSamErfassung, SamRecordOfTwoShotsAndLeavingAFieldKeepsThePosition)
     sam.QueueRecord(SamSatz({{"10.4", "12.3", "00120", "00340"}, {" 8.7", "?", "1", "2"}}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2 && ErgRingeDlg->SamCom1.Connected(); }, 10s));
     EXPECT_EQ(Gespeichert(0), (Zeile{10, 104, 120, -340, 1, 120, 1}));
-    // The Teiler was not read: stored with its ring value, but the field is not filled.
+    // The Teiler was not read: stored with its ring value, without position; the field shows
+    // what is stored, and the sums count it.
     EXPECT_EQ(Gespeichert(1), (Zeile{8, 87, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ErfassungsTest::Feld(0), "10.4");
-    EXPECT_EQ(ErfassungsTest::Feld(1), "");
+    EXPECT_EQ(ErfassungsTest::Feld(1), "8.7");
+    EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), "19.1");
     EXPECT_EQ(ErgRingeDlg->EingabeStatus, -12);
     ASSERT_TRUE(sam.WaitFor([&] { return sam.Starts() == 2; }));
     EXPECT_EQ(sam.Confirms(), 1);
@@ -167,7 +172,7 @@ TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
     const struct {
         int typ;
         PollSimulator& sim;
-        std::string (*satz)(const std::vector<std::array<std::string, 4>>&);
+        std::string (*satz)(const std::vector<std::array<std::string, 4>>&, std::string);
         std::array<std::string, 4> a, b, c;
     } faelle[] = {
         {1, rika, RikaSatz, {"090", "10.0", "1", "1"}, {"080", "10.0", "1", "1"}, {"070", "10.0", "1", "1"}},
@@ -177,8 +182,8 @@ TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
         SCOPED_TRACE(f.typ);
         VereinDb.Exec("DELETE FROM Schuss;");
         ZeigenMit(f.typ, f.sim.PortName());
-        f.sim.QueueRecord(f.satz({f.a, f.b}));
-        f.sim.QueueRecord(f.satz({f.c}));
+        f.sim.QueueRecord(f.satz({f.a, f.b}, {}));
+        f.sim.QueueRecord(f.satz({f.c}, {}));
         ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 3 && f.sim.Waiting() == 0; }, 10s));
         // The machine gets several more polls: nothing comes twice.
         const int polls = f.sim.Polls();
@@ -264,4 +269,38 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
     EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
     EXPECT_TRUE(ErgRingeDlg->Info->isVisible());
     EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
+}
+
+TEST_F(RikaSamErfassung, ARecordWhoseCountDisagreesWithItsBlocksSaysHowManyShotsWereNotTaken)
+{
+    const struct {
+        const char* name;
+        int typ;
+        std::string zaehler;
+        int gespeichert;
+        const char* status;
+    } faelle[] = {
+        {"RIKA count no number", 1, "x", 0, "3 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben"},
+        {"RIKA count 1 of 3 blocks", 1, "1", 1, "2 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben"},
+        {"SAM count no number", 2, "?", 0, "3 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben"},
+        {"SAM count 5 of 3 blocks", 2, "5", 3, "2 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben"},
+    };
+    Aufstellung(1, 1, 3);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        VereinDb.Exec("DELETE FROM Teiler;");
+        PollSimulator& m = f.typ == 1 ? rika : sam;
+        ZeigenMit(f.typ, m.PortName());
+        beeps = 0;
+        const int bestaetigt = m.Confirms();
+        if (f.typ == 1) m.QueueRecord(RikaSatz({{"091", "30.0", "1", "1"}, {"092", "30.0", "1", "1"}, {"093", "30.0", "1", "1"}}, f.zaehler));
+        else m.QueueRecord(SamSatz({{" 9.1", "30.0", "1", "1"}, {" 9.2", "30.0", "1", "1"}, {" 9.3", "30.0", "1", "1"}}, f.zaehler));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return m.Confirms() > bestaetigt && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 0 &&
+                                                    ErgRingeDlg->StatusPanel0->text() == QString::fromUtf8(f.status); },
+                                       10s));
+        EXPECT_EQ(Schuesse(), f.gespeichert);
+        EXPECT_GE(beeps, 1);
+    }
 }
