@@ -358,7 +358,7 @@ void TErgRingeDlg::FokusAufFeld(int i)
     RingEdits[static_cast<std::size_t>(i)]->setFocus(Qt::OtherFocusReason);
 }
 
-void TErgRingeDlg::FokusDurchMaschine(int i)
+void TErgRingeDlg::FokusOhneEintritt(int i)
 {
     if (!FeldSichtbar(i)) return;
     QLineEdit* f = RingEdits[static_cast<std::size_t>(i)];
@@ -533,7 +533,7 @@ void TErgRingeDlg::LadeStreifen()
     if (!FeldSichtbar(SchussIndex)) return;
     // The focus goes to the next shot's field, which marks the current shot as loaded.
     EditRingeEnter(RingEdits[static_cast<std::size_t>(SchussIndex)]);
-    FokusDurchMaschine(SchussIndex);
+    FokusOhneEintritt(SchussIndex);
 }
 
 void TErgRingeDlg::showEvent(QShowEvent* e)
@@ -839,7 +839,7 @@ void TErgRingeDlg::ButtonErgLoeschenClick()
     }
     if (FeldSichtbar(SchussIndex)) {
         EditRingeEnter(RingEdits[static_cast<std::size_t>(SchussIndex)]);
-        FokusDurchMaschine(SchussIndex);
+        FokusOhneEintritt(SchussIndex);
     }
 }
 

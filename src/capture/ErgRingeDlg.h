@@ -193,7 +193,7 @@ private:
     void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, int nichtUebernommen);
     void FeldZeigen(int i);     // the model's text of field i
     void GrauZeigen();          // the model's grey field
-    void FokusDurchMaschine(int i);   // the focus to field i, no entry of the user
+    void FokusOhneEintritt(int i);   // the focus to field i, which is no entry of the user
 
     void CreateRingEdits();
     void LadeStreifen();  // the common part of showing and changing the match or lane

@@ -125,7 +125,7 @@ void TErgRingeDlg::MaschinenSchussZeigen(const LaneModel::ShotResult& r, int alt
     // The shot before in the colour of the other shots, unless a new series picture starts.
     if (einzeln && ErgScheibeDlg && alteGrau >= 0 && alteGrau != r.Field && (RadioIndex() == 0 || r.Field % 10 != 0))
         ErgScheibeDlg->DrawSchuss(alteGrau);
-    FokusDurchMaschine(r.Field);
+    FokusOhneEintritt(r.Field);
     if (einzeln && ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(r.Field);
 }
 
@@ -154,7 +154,7 @@ void TErgRingeDlg::MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchus
         }
         if (r.Field >= 0) zuletzt = r.Field;
     }
-    if (zuletzt >= 0) FokusDurchMaschine(zuletzt);
+    if (zuletzt >= 0) FokusOhneEintritt(zuletzt);
     CalcSerienSummen();
     GrauZeigen();
     ZeichneBereich(MaschSchussIndex, RadioIndex());

@@ -701,3 +701,34 @@ TEST_F(DisagErfassung, ARecordTheMachineSendsAgainIsStoredOnce)
     ASSERT_TRUE(SendeSchuss("SCH=4;8.2;30.0;90.0;0", 2));
     EXPECT_EQ(Zeilen("Schuss"), 3);
 }
+
+TEST_F(DisagErfassung, ValuesTypedRightAfterMachineShotsGoWhereTheyAreTyped)
+{
+    Aufstellung(1, 0);
+    for (const bool andersAktiv : {false, true}) {
+        SCOPED_TRACE(andersAktiv ? "shots while another window is active" : "shots while the window is active");
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        maschine.ClearCounts();
+        ZeigenUndEinstellen();
+        if (andersAktiv) QApplication::setActiveWindow(ErgScheibeDlg);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendeSchuss("SCH=" + std::to_string(i + 1) + ";9.4;30.0;90.0;0", i));
+        // The user clicks field 4 (which brings the window back) and types four values with Enter.
+        QApplication::setActiveWindow(ErgRingeDlg);
+        Ereignisse();
+        Klicke(4);
+        for (const char* wert : {"10", "9", "8", "7"}) {
+            Tippe(wert);
+            Enter();
+        }
+        EXPECT_EQ(FokusFeld(), 8);
+        for (int i = 4; i < 8; ++i) ASSERT_TRUE(SchussZeile(i).has_value()) << i;
+        EXPECT_EQ(SchussZeile(4)->ringwert, 10);
+        EXPECT_EQ(SchussZeile(5)->ringwert, 9);
+        EXPECT_EQ(SchussZeile(6)->ringwert, 8);
+        EXPECT_EQ(SchussZeile(7)->ringwert, 7);
+        EXPECT_FALSE(SchussZeile(3).has_value());
+        // The next machine shot goes after the typed ones.
+        ASSERT_TRUE(SendeSchuss("SCH=4;8.0;30.0;90.0;0", 8));
+    }
+}
