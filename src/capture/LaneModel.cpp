@@ -50,7 +50,7 @@ void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool te
     Grey = AktSchussIndex;
     EingabeStatus = -1;
     MaschSchussIndex = 0;
-    m_lastDisagRecord = AnsiString();
+    // The last DISAG record stays: sent again after the lane changed, it still is no new shot.
     m_disagFields.clear();
     if (FieldChanged)
         for (int i = 0; i < MaxFields; ++i) FieldChanged(i);
@@ -62,7 +62,6 @@ void LaneModel::Cleared()
     SchussIndex = AktSchussIndex = 0;
     Grey = 0;
     EingabeStatus = -1;
-    m_lastDisagRecord = AnsiString();
     m_disagFields.clear();
     if (FieldChanged)
         for (int i = 0; i < MaxFields; ++i) FieldChanged(i);

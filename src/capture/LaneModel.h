@@ -107,6 +107,6 @@ private:
     bool Write(const pelk32_schuss& s, const pelk32_teiler* t);
 
     std::vector<Field> m_fields = std::vector<Field>(MaxFields);
-    AnsiString m_lastDisagRecord;            // the last DISAG shot record taken for this lane
+    AnsiString m_lastDisagRecord;            // the last DISAG shot record taken, in any lane, since the card began
     std::map<int, int> m_disagFields;        // DISAG shot number -> field, since the card began
 };
