@@ -84,6 +84,8 @@ public:
     int TextWidth(const AnsiString& text) const { return TextWidth(text.ToQString()); }
     int TextWidth(const char* text) const { return TextWidth(QString::fromUtf8(text)); }
     virtual int TextHeight(const QString& text) const = 0;
+    // Height of the current font above its baseline: a text drawn at y stands on y + TextAscent().
+    virtual int TextAscent() const = 0;
     // With the pen.
     virtual void Line(int x1, int y1, int x2, int y2) = 0;
     // Box (left, top, right, bottom), outlined with the pen and filled with the brush.

@@ -28,6 +28,11 @@ int CanvasTextHeight(const QFont& font, const QPaintDevice* device, const QStrin
     return static_cast<int>(std::lround(QFontMetricsF(font, device).height()));
 }
 
+int CanvasTextAscent(const QFont& font, const QPaintDevice* device)
+{
+    return static_cast<int>(std::lround(QFontMetricsF(font, device).ascent()));
+}
+
 QtPrintCanvas::QtPrintCanvas(const PrintJob& job) : PrintCanvas(job)
 {
     m_printer.setResolution(Dpi);
@@ -168,6 +173,11 @@ int QtPrintCanvas::TextWidth(const QString& text) const
 int QtPrintCanvas::TextHeight(const QString& text) const
 {
     return CanvasTextHeight(CanvasFont(m_fontName, m_fontSize, m_bold), &m_printer, text);
+}
+
+int QtPrintCanvas::TextAscent() const
+{
+    return CanvasTextAscent(CanvasFont(m_fontName, m_fontSize, m_bold), &m_printer);
 }
 
 void QtPrintCanvas::Line(int x1, int y1, int x2, int y2)

@@ -15,6 +15,7 @@ QFont CanvasFont(const QString& name, int points, bool bold);
 // Width and height of a text in that font on a device.
 int CanvasTextWidth(const QFont& font, const QPaintDevice* device, const QString& text);
 int CanvasTextHeight(const QFont& font, const QPaintDevice* device, const QString& text);
+int CanvasTextAscent(const QFont& font, const QPaintDevice* device);
 
 class QtPrintCanvas : public PrintCanvas {
 public:
@@ -35,6 +36,7 @@ public:
     void TextOut(int x, int y, const QString& text) override;
     int TextWidth(const QString& text) const override;
     int TextHeight(const QString& text) const override;
+    int TextAscent() const override;
     void Line(int x1, int y1, int x2, int y2) override;
     void Rectangle(int l, int t, int r, int b) override;
     void Ellipse(int l, int t, int r, int b) override;

@@ -158,6 +158,11 @@ int RecordingCanvas::TextHeight(const QString& text) const
     return CanvasTextHeight(CanvasFont(m_fontName, m_fontSize, m_bold), &measureDevice(m_rec->dpi), text);
 }
 
+int RecordingCanvas::TextAscent() const
+{
+    return CanvasTextAscent(CanvasFont(m_fontName, m_fontSize, m_bold), &measureDevice(m_rec->dpi));
+}
+
 void RecordingCanvas::Line(int x1, int y1, int x2, int y2)
 {
     PrintOp o = op(PrintOp::Line);

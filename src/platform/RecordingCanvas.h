@@ -72,6 +72,7 @@ public:
     void TextOut(int x, int y, const QString& text) override;
     int TextWidth(const QString& text) const override;
     int TextHeight(const QString& text) const override;
+    int TextAscent() const override;
     void Line(int x1, int y1, int x2, int y2) override;
     void Rectangle(int l, int t, int r, int b) override;
     void Ellipse(int l, int t, int r, int b) override;

@@ -1,5 +1,7 @@
 #include "TextFit.h"
 
+#include "PrintCanvas.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -96,6 +98,24 @@ QStyledItemDelegate* middleCutDelegate(QObject* owner)
 
 int textWidth(const QFontMetrics& fm, const QString& t) { return fm.horizontalAdvance(t); }
 
+// The text cut to the room with "…" in the middle, measured by `width`.
+QString cutInMiddle(const std::function<int(const QString&)>& width, const QString& text, int room)
+{
+    if (width(text) <= room) return text;
+    static const QString punkte = QString(QChar(0x2026));
+    // Fewer and fewer characters kept; the end gets the larger half.
+    for (qsizetype behalten = text.size() - 1; behalten >= 0; --behalten) {
+        const qsizetype ende = (behalten + 1) / 2;
+        QString anfang = text.left(behalten - ende);
+        while (anfang.endsWith(QChar(' '))) anfang.chop(1);
+        QString schluss = text.right(ende);
+        while (schluss.startsWith(QChar(' '))) schluss.remove(0, 1);
+        const QString t = anfang + punkte + schluss;
+        if (width(t) <= room) return t;
+    }
+    return QString();
+}
+
 // Refits a combo box or a tree view once after a burst of changes, and at once on a resize.
 class Refitter : public QObject {
 public:
@@ -153,6 +173,18 @@ QString CutToWidth(const QFontMetrics& fm, const QString& text, int width)
         return fm.elidedText(heim, Qt::ElideMiddle, halb) + trenner + fm.elidedText(gast, Qt::ElideMiddle, platz - halb);
     }
     return fm.elidedText(text, Qt::ElideMiddle, width);
+}
+
+
+QString FitOnCanvas(PrintCanvas& c, const QString& text, const std::function<int()>& room, int floorPoints)
+{
+    while (c.TextWidth(text) > room() && c.FontSize() > floorPoints) c.SetFontSize(c.FontSize() - 1);
+    return cutInMiddle([&c](const QString& t) { return c.TextWidth(t); }, text, room());
+}
+
+QString FitOnCanvas(PrintCanvas& c, const QString& text, int room, int floorPoints)
+{
+    return FitOnCanvas(c, text, [room] { return room; }, floorPoints);
 }
 
 void CutItemsInMiddle(QAbstractItemView* view)

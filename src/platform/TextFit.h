@@ -2,7 +2,9 @@
 // Texts that fit their controls at the platform's real font metrics: labels placed before their
 // fields, lists and columns as wide as their content, and texts
 // too long for their place cut in the middle (both ends stay readable) with the whole text as tool tip.
+// On paper (FitOnCanvas) a text first takes smaller letters, and is cut only below a readable size.
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QAbstractItemView;
@@ -15,9 +17,23 @@ class QLineEdit;
 class QObject;
 class QTreeView;
 class QWidget;
+class PrintCanvas;
 
 // The label sized to its text, its right edge a few pixels before the field, centred on its line.
 void LabelBefore(QLabel* label, const QWidget* field);
+
+// The smallest font size a fitted text on paper takes.
+inline constexpr int kLesbarePunkte = 7;
+// A text for `room` printer pixels at the canvas's font, measured with the canvas's own metrics:
+// the font size goes down a point at a time, to `floorPoints` at the least; only when the text is
+// still too wide there, it is cut with "…" in the middle, keeping its start and, a little longer,
+// its end (a team's "II", a shooter's lane); empty when not even "…" fits. The canvas keeps the
+// size found.
+QString FitOnCanvas(PrintCanvas& c, const QString& text, int room, int floorPoints = kLesbarePunkte);
+// The same for a room that depends on the size the canvas is at (smaller letters may pass above
+// something that larger ones would run into).
+QString FitOnCanvas(PrintCanvas& c, const QString& text, const std::function<int()>& room,
+                    int floorPoints = kLesbarePunkte);
 
 // Cuts a text to the width, keeping its start and its end; "home - guest" keeps both ends of each team.
 QString CutToWidth(const QFontMetrics& fm, const QString& text, int width);

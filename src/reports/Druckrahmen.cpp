@@ -3,6 +3,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "platform/Services.h"
+#include "platform/TextFit.h"
 
 const char* const kDruckImpressum = "Ein Ausdruck von Pelkora.exe, einer Software f\xfcr den Schie\xdfsport von Tarvik";
 
@@ -38,6 +39,15 @@ void Regel(PrintCanvas& c, const _druck_layout& l, int y)
 void TextRechts(PrintCanvas& c, int x, int y, const AnsiString& text)
 {
     c.TextOut(x - c.TextWidth(text), y, text);
+}
+
+void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite)
+{
+    const int groesse = c.FontSize();
+    const int grundlinie = y + c.TextAscent();
+    const QString t = FitOnCanvas(c, text.ToQString(), breite);
+    c.TextOut(x, grundlinie - c.TextAscent(), t);
+    c.SetFontSize(groesse);
 }
 
 AnsiString DruckZeitText()

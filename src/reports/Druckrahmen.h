@@ -44,6 +44,9 @@ _druck_layout DruckSeiteEinrichten(PrintCanvas& c, PrintCanvas::Orientation o, i
 void Regel(PrintCanvas& c, const _druck_layout& l, int y);
 // Text whose right end is at x in the current font.
 void TextRechts(PrintCanvas& c, int x, int y, const AnsiString& text);
+// Text at (x, y) that ends within `breite` pixels: smaller letters on the same baseline, if need
+// be cut in the middle (FitOnCanvas). The font size is the same afterwards.
+void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite);
 // Local date and time now as "dd/mm/yyyy/hh:mm".
 AnsiString DruckZeitText();
 

@@ -6,6 +6,7 @@
 #include "MatchDrucke.h"
 #include "app/Konfig.h"
 #include "capture/Scheibenzeichnung.h"
+#include "platform/TextFit.h"
 
 #include <algorithm>
 #include <array>
@@ -163,8 +164,16 @@ int PrintSchuetzenGrafik(int x0, int y0, PrintCanvas* Printer, _grafikdruckdaten
     auto xs = [&](int serie) { return Trunc(x0 + 3.3 * hu) + (serie - 1) * 21 * hu; };
     const int ys = y0 + v;
 
+    const int zaehlOben = Trunc(y0 + 0.8 * v);  // first line of the ring counts
+
+    // The name line ends before the column of ring counts at the panel's right end, or, in letters
+    // small enough to stay above the counts, at the panel's end.
+    c.SetFontSize(8);
+    const int zaehlspalte = c.TextWidth(AnsiString::Format("%d x %2d", 10 * A, 10));
     c.SetFontSize(10);
-    c.TextOut(x0 + 2 * hu, y0, AnsiString::Format("%s, %s", g.Name.c_str(), g.Streifennr.c_str()));
+    const QString name = AnsiString::Format("%s, %s", g.Name.c_str(), g.Streifennr.c_str()).ToQString();
+    const int xName = x0 + 2 * hu, ganz = xe - hu / 4 - xName;
+    c.TextOut(xName, y0, FitOnCanvas(c, name, [&] { return y0 + c.TextHeight(name) <= zaehlOben ? ganz : ganz - zaehlspalte - hu; }));
     c.SetFontSize(8);
     c.TextOut(x0 - hu / 2, yb - r / 6, "10");
     c.TextOut(x0 + hu / 3, yb + 2 * r, "8");
@@ -213,7 +222,7 @@ int PrintSchuetzenGrafik(int x0, int y0, PrintCanvas* Printer, _grafikdruckdaten
         }
     }
 
-    int y = Trunc(y0 + 0.8 * v);
+    int y = zaehlOben;
     for (int ring = 10; ring >= 0; --ring) {
         if (anzahl[static_cast<std::size_t>(ring)] <= 0) continue;
         TextRechts(c, xe - hu / 4, y, AnsiString::Format("%d x %2d", anzahl[static_cast<std::size_t>(ring)], ring));
@@ -262,8 +271,9 @@ int PrintErgebnisgrafik(const MatchSheet& sheet, _druck_daten d, PrintCanvas& Pr
     int y = PrintSeitenkopf(d, l, &c);
     y = Trunc(y + 0.6 * v);
     const int yN = y;
-    c.TextOut(L + i0, y, d.Mschnameheim);
-    c.TextOut(G + i0, y, d.Mschnamegast);
+    // Each team's name within its half: the home one ends before the middle line.
+    TextEingepasst(c, L + i0, y, d.Mschnameheim, G - u / 2 - (L + i0));
+    TextEingepasst(c, G + i0, y, d.Mschnamegast, R - (G + i0));
     y = Trunc(y + 1.5 * v);
     Regel(c, l, y - v / 5);
     c.SetFontSize(10);
@@ -277,8 +287,8 @@ int PrintErgebnisgrafik(const MatchSheet& sheet, _druck_daten d, PrintCanvas& Pr
         if (r < n || r > n + 2) {
             for (const Team& t : teams) {
                 const AnsiString& pass = sheet.Text(t.seite, MatchSheet::Passnr, r);
-                c.TextOut(t.X + i0, y, pass);
-                c.TextOut(t.X + nameX, y, sheet.Text(t.seite, MatchSheet::Name, r));
+                TextEingepasst(c, t.X + i0, y, pass, nameX - i0 - u / 2);
+                TextEingepasst(c, t.X + nameX, y, sheet.Text(t.seite, MatchSheet::Name, r), serieX[1] - nameX - u / 2);
                 TextRechts(c, t.E - u, y, sheet.Text(t.seite, MatchSheet::Ergebnis, r));
                 DruckSerienSummen(d, pass, sheet.Text(t.seite, MatchSheet::Streifennr, r),
                                   [&](int k, const AnsiString& s) { c.TextOut(t.X + serieX[static_cast<std::size_t>(k)], y, s); });

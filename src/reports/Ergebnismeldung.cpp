@@ -87,8 +87,9 @@ int PrintErgebnismeldung(const MatchSheet& sheet, _druck_daten d, PrintCanvas& P
     c.TextOut(L, y, linie);
     c.TextOut(xRechts, y, linie);
     y = y + v;
-    c.TextOut(L, y, d.Mschnameheim);
-    c.TextOut(xRechts, y, d.Mschnamegast);
+    // Each name under its own line; the guest's ends at the letter's right margin.
+    TextEingepasst(c, L, y, d.Mschnameheim, xRechts - u / 2 - L);
+    TextEingepasst(c, xRechts, y, d.Mschnamegast, l.RandRechts - xRechts);
     y = Trunc(y + 1.4 * v);
     Regel(c, l, y - v / 5);
     c.SetFontSize(6);

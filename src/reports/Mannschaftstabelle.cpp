@@ -5,10 +5,10 @@
 int DruckeMannschaftstabelle(PrintCanvas& c, const _druck_layout& l, const Tabellenform& f, const MatchSheet& sheet,
                              MatchSheet::Side seite, const AnsiString& name, const _druck_daten& d, int y)
 {
-    const int v = l.EinheitY;
+    const int u = l.EinheitX, v = l.EinheitY;
     const int n = d.Mschstaerke;
     c.SetFontSize(f.namensgroesse);
-    c.TextOut(l.RandLinks, y, name);
+    TextEingepasst(c, l.RandLinks, y, name, l.RandRechts - l.RandLinks);
     y = Trunc(y + 1.5 * v);
     Regel(c, l, y - v / 5);
     c.SetFontSize(8);
@@ -23,7 +23,7 @@ int DruckeMannschaftstabelle(PrintCanvas& c, const _druck_layout& l, const Tabel
             const AnsiString& pass = sheet.Text(seite, MatchSheet::Passnr, r);
             const AnsiString& lane = sheet.Text(seite, MatchSheet::Streifennr, r);
             c.TextOut(f.xPass, y, pass);
-            c.TextOut(f.xName, y, sheet.Text(seite, MatchSheet::Name, r));
+            TextEingepasst(c, f.xName, y, sheet.Text(seite, MatchSheet::Name, r), f.xStreifen - u / 2 - f.xName);
             c.TextOut(f.xStreifen, y, lane);
             DruckSerienSummen(d, pass, lane, [&](int k, const AnsiString& t) { c.TextOut(f.xSerie(k), y, t); });
             TextRechts(c, f.xErgebnis, y, sheet.Text(seite, MatchSheet::Ergebnis, r));

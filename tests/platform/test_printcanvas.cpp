@@ -1,6 +1,7 @@
 #include "platform/PrintCanvasQt.h"
 #include "platform/PrinterSetup.h"
 #include "platform/RecordingCanvas.h"
+#include "platform/TextFit.h"
 #include "support/PdfLesen.h"
 
 #include <QDir>
@@ -67,6 +68,8 @@ TEST(PrintCanvas, TextWidthGrowsWithTheFontAndMatchesThePrinter)
         q.SetFontSize(size);
         const QString t = QString::fromUtf8("Schießsport Mühlheim");
         EXPECT_NEAR(r.TextWidth(t), q.TextWidth(t), 2) << size;
+        EXPECT_NEAR(r.TextAscent(), q.TextAscent(), 1) << size;
+        EXPECT_GT(r.TextAscent(), r.TextHeight(t) / 2) << size;
         // 600 dpi: an average glyph of a size-s font is roughly s/2 points wide.
         EXPECT_GT(r.TextWidth(t), size * 600 / 72 * t.size() / 3) << size;
     }
@@ -164,4 +167,54 @@ TEST(PrinterSelection, ExactNameElseDefaultElseFirstElseNone)
     EXPECT_EQ(SelectPrinter("Buero"), "");
     SetInstalledPrintersHandler({});
     SetDefaultPrinterHandler({});
+}
+
+// A name for a room on paper: whole at its size when it fits, else smaller letters down to the
+// floor, and only below that cut in the middle with its start and its end ("II") kept.
+struct EinpassFall {
+    const char* name;
+    int raumBeiPunkten;  // the room: the whole text's width at this size ...
+    int abzug;           // ... less these pixels
+    int groesse;         // size the canvas is left at
+    bool ganz;           // the text stays whole
+};
+
+class Einpassen : public testing::TestWithParam<EinpassFall> {};
+
+TEST_P(Einpassen, SmallerLettersFirstThenCutKeepingTheEnd)
+{
+    const EinpassFall& f = GetParam();
+    auto rec = std::make_shared<PrintRecording>();
+    RecordingCanvas c(rec);
+    const QString text = QString::fromUtf8("Schützengesellschaft Hubertus Oberammergau II");
+    c.SetFontSize(f.raumBeiPunkten);
+    const int raum = c.TextWidth(text) - f.abzug;
+    c.SetFontSize(14);
+    const QString t = FitOnCanvas(c, text, raum);
+    EXPECT_EQ(c.FontSize(), f.groesse);
+    EXPECT_LE(c.TextWidth(t), raum);
+    if (f.ganz) {
+        EXPECT_EQ(t, text);
+    } else {
+        EXPECT_TRUE(t.startsWith(QString::fromUtf8("Schützen"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QChar(0x2026))) << t.toStdString();
+        EXPECT_TRUE(t.endsWith("ergau II")) << t.toStdString();
+        // As much as the room takes: one character more would not fit.
+        EXPECT_GT(c.TextWidth(t + "x"), raum) << t.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Raeume, Einpassen,
+                         testing::Values(EinpassFall{"PasstBleibtGanz", 14, 0, 14, true},
+                                         EinpassFall{"EinenPunktKleiner", 13, 0, 13, true},
+                                         EinpassFall{"BisZurUntergrenze", kLesbarePunkte, 0, kLesbarePunkte, true},
+                                         EinpassFall{"DarunterGekuerzt", kLesbarePunkte - 2, 0, kLesbarePunkte, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Einpassen, NoRoomLeavesNothingToPrint)
+{
+    auto rec = std::make_shared<PrintRecording>();
+    RecordingCanvas c(rec);
+    EXPECT_EQ(FitOnCanvas(c, "Schützen", 1), QString());
+    EXPECT_EQ(FitOnCanvas(c, "", 0), QString());
 }

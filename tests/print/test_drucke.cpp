@@ -1,6 +1,7 @@
 // The match prints drawn onto the recording canvas.
 #include "data/Database.h"
 #include "lineup/AufstellungStore.h"
+#include "platform/PrintCanvasQt.h"
 #include "platform/RecordingCanvas.h"
 #include "reports/DruckSchuesse.h"
 #include "reports/Druckrahmen.h"
@@ -11,7 +12,10 @@
 #include "support/DruckMatch.h"
 #include "support/Fixtures.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QRegularExpression>
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -53,6 +57,62 @@ const PrintOp& Text(const PrintPage& p, const QString& t)
     static const PrintOp keiner;
     EXPECT_NE(o, nullptr) << t.toStdString();
     return o ? *o : keiner;
+}
+
+// The first text op of a page that begins with `anfang`.
+const PrintOp& TextAb(const PrintPage& p, const QString& anfang)
+{
+    for (const PrintOp& o : p.ops)
+        if (o.kind == PrintOp::Text && o.text.startsWith(anfang)) return o;
+    ADD_FAILURE() << "no text begins with " << anfang.toStdString();
+    static const PrintOp keiner;
+    return keiner;
+}
+
+// Font metrics of a text op as the canvas measures them.
+QFontMetricsF Metrik(const PrintOp& o, int dpi)
+{
+    static QImage bild(1, 1, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(dpi / 0.0254 + 0.5);
+    bild.setDotsPerMeterX(dpm);
+    bild.setDotsPerMeterY(dpm);
+    return QFontMetricsF(CanvasFont(o.fontName, o.fontSize, o.bold), &bild);
+}
+
+// Where the glyphs of a text op cover the page.
+QRectF Tinte(const PrintOp& o, int dpi)
+{
+    const QFontMetricsF fm = Metrik(o, dpi);
+    return fm.tightBoundingRect(o.text).translated(o.x1, o.y1 + fm.ascent());
+}
+
+// The line a text op stands on.
+int Grundlinie(const PrintOp& o, int dpi) { return o.y1 + static_cast<int>(std::lround(Metrik(o, dpi).ascent())); }
+
+// Every two texts of a page whose glyphs cover each other, as "a | b".
+std::vector<std::string> Ueberdeckungen(const PrintPage& p, int dpi)
+{
+    std::vector<std::pair<const PrintOp*, QRectF>> t;
+    for (const PrintOp& o : p.ops)
+        if (o.kind == PrintOp::Text && !o.text.trimmed().isEmpty()) t.push_back({&o, Tinte(o, dpi)});
+    std::vector<std::string> r;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        for (std::size_t j = i + 1; j < t.size(); ++j)
+            if (t[i].second.intersects(t[j].second))
+                r.push_back(t[i].first->text.toStdString() + " | " + t[j].first->text.toStdString());
+    return r;
+}
+
+// The numbers of a print (pass numbers, sums, results, ring counts) with their places and sizes.
+std::vector<std::string> Zahlen(const PrintRecording& rec)
+{
+    static const QRegularExpression zahl(R"(^[\d .x]+$)");
+    std::vector<std::string> r;
+    for (std::size_t s = 0; s < rec.pages.size(); ++s)
+        for (const PrintOp& o : rec.pages[s].ops)
+            if (o.kind == PrintOp::Text && zahl.match(o.text).hasMatch())
+                r.push_back(QString("%1: '%2' %3,%4 %5").arg(s).arg(o.text).arg(o.x1).arg(o.y1).arg(o.fontSize).toStdString());
+    return r;
 }
 }
 
@@ -361,6 +421,124 @@ INSTANTIATE_TEST_SUITE_P(
                     LochFall{"ZimmerstutzenMitte", 4, 10, -20, 0, 0}, LochFall{"KK50Rand", 5, 90000, 90000, 0, 0},
                     LochFall{"KK100Weit", 6, -90000, 400, 0, 0}, LochFall{"Unbekannt", 9, 500, 500, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- long names ----------------------------------------------------------------------------
+
+namespace {
+// The smallest size a fitted name may take.
+constexpr int kLesbar = 7;
+}
+
+struct LangFall {
+    const char* name;
+    DruckMatchForm form;
+};
+
+class GrafikLangeNamen : public testing::TestWithParam<LangFall> {};
+
+TEST_P(GrafikLangeNamen, EveryNameStaysInItsSpaceAndTheNumbersInTheirPlaces)
+{
+    const DruckMatchForm form = MitLangenNamen(GetParam().form);
+    DruckMatch m(form);
+    Aufnahme a;
+    ASSERT_EQ(PrintErgebnisgrafik(m.sheet, m.daten, a.canvas), 1);
+    for (std::size_t s = 0; s < a.rec->pages.size(); ++s)
+        EXPECT_EQ(Ueberdeckungen(a.Seite(s), a.rec->dpi), std::vector<std::string>{}) << "page " << s;
+
+    const PrintPage& p = a.Seite();
+    const bool quer = form.serien >= 5;
+    const int W = p.width, u = W / (quer ? 150 : 100);
+    const int R = quer ? W - 4 * u : W - u;
+    const int G = quer ? W / 2 + u : Trunc((W / 2 + u) - 0.5 * u);
+    // The home team keeps its end ("I"), smaller or cut in the middle, inside the home half;
+    // the guest team, which fits, stays whole and at its size.
+    const PrintOp& heim = TextAb(p, U("Schützengesellschaft"));
+    EXPECT_TRUE(heim.text.endsWith(" I")) << heim.text.toStdString();
+    EXPECT_GE(heim.fontSize, kLesbar);
+    EXPECT_LE(heim.Right(), G - u / 2);  // clear of the middle line
+    const PrintOp& gast = Text(p, U(kKurzerGast));
+    EXPECT_EQ(gast.fontSize, 14);
+    EXPECT_EQ(Grundlinie(gast, a.rec->dpi), Grundlinie(heim, a.rec->dpi));
+    EXPECT_LE(gast.Right(), R);
+
+    // In the table the long shooter name ends before the first series sum of its row.
+    const PrintOp& zeile = TextAb(p, U("Graf"));
+    EXPECT_GE(zeile.fontSize, kLesbar);
+    int ersteSumme = W;
+    for (const PrintOp& o : p.ops)
+        if (o.kind == PrintOp::Text && Grundlinie(o, a.rec->dpi) == Grundlinie(zeile, a.rec->dpi) && o.x1 > zeile.x1 &&
+            o.x1 < R - 6 * u)
+            ersteSumme = std::min(ersteSumme, o.x1);
+    EXPECT_LT(zeile.Right(), ersteSumme);
+    EXPECT_LT(ersteSumme, W);
+
+    // The panel's name line keeps the lane at its end and stays inside the panel; a name of
+    // ordinary length stays whole, also in the narrow panel of one series.
+    bool panel = false, gewoehnlich = false;
+    for (const PrintPage& seite : a.rec->pages)
+        for (const PrintOp& o : seite.ops)
+            if (o.kind == PrintOp::Text && o.text.startsWith(U("Graf")) && o.text.endsWith(", 21")) {
+                panel = true;
+                EXPECT_GE(o.fontSize, kLesbar);
+                EXPECT_LE(o.Right(), R);
+            } else if (o.kind == PrintOp::Text && o.text == U("Ärmel Straße 2, 22")) {
+                gewoehnlich = true;
+            }
+    EXPECT_TRUE(panel);
+    EXPECT_TRUE(gewoehnlich);
+
+    // Not one number moves: the print of the same match with short names has them all alike.
+    m.Umbenennen("SV Mühlheim 1", "SG Weißenstein 2", "Ärmel Straße 1");
+    Aufnahme b;
+    ASSERT_EQ(PrintErgebnisgrafik(m.sheet, m.daten, b.canvas), 1);
+    EXPECT_EQ(Zahlen(*a.rec), Zahlen(*b.rec));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lagen, GrafikLangeNamen,
+                         testing::Values(LangFall{"VierSerienHoch", {.serien = 4}},
+                                         LangFall{"EineSerieHochZehntel", {.serien = 1, .zehntel = true, .heim = 3, .gast = 3}},
+                                         LangFall{"SechsSerienQuerZehntel", {.serien = 6, .zehntel = true, .heim = 4, .gast = 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeldungLangeNamen, BothTeamsStayInsideTheLetterAndTellApart)
+{
+    DruckMatch m(MitLangenNamen({}, kLangerGast));
+    Aufnahme a;
+    ASSERT_EQ(PrintErgebnismeldung(m.sheet, m.daten, a.canvas), 1);
+    const PrintPage& p = a.Seite();
+    EXPECT_EQ(Ueberdeckungen(p, a.rec->dpi), std::vector<std::string>{});
+    const int u = a.u(), v = a.v();
+    const int L = 12 * u, RandRechts = p.width - 8 * u;
+    for (const PrintOp& o : p.ops) {
+        if (o.kind == PrintOp::Text) {
+            EXPECT_LE(o.Right(), RandRechts) << o.text.toStdString();
+        }
+    }
+
+    // Under the two signature lines: each team's name under its own line, the guest's with its "II".
+    const auto linien = Texte(p, "_{30}");
+    ASSERT_EQ(linien.size(), 2u);
+    const PrintOp* heim = nullptr;
+    const PrintOp* gast = nullptr;
+    const int unter = Grundlinie(*linien[0], a.rec->dpi) + v;
+    for (const PrintOp& o : p.ops)
+        if (o.kind == PrintOp::Text && Grundlinie(o, a.rec->dpi) == unter) (o.x1 == L ? heim : gast) = &o;
+    ASSERT_NE(heim, nullptr);
+    ASSERT_NE(gast, nullptr);
+    EXPECT_EQ(gast->x1, linien[1]->x1);
+    EXPECT_TRUE(gast->text.endsWith(" II")) << gast->text.toStdString();
+    EXPECT_TRUE(heim->text.endsWith(" I")) << heim->text.toStdString();
+    EXPECT_LT(heim->Right(), linien[1]->x1);
+    EXPECT_GE(gast->fontSize, kLesbar);
+    // The table headings have room for the whole names.
+    EXPECT_EQ(Text(p, U(kLangerGast)).fontSize, 12);
+    EXPECT_EQ(Text(p, U(kLangerHeim)).fontSize, 12);
+
+    m.Umbenennen("SV Mühlheim 1", "SG Weißenstein 2", "Ärmel Straße 1");
+    Aufnahme b;
+    ASSERT_EQ(PrintErgebnismeldung(m.sheet, m.daten, b.canvas), 1);
+    EXPECT_EQ(Zahlen(*a.rec), Zahlen(*b.rec));
+}
 
 // ---- line-up sheet --------------------------------------------------------------------------
 

@@ -6,6 +6,9 @@
 #include "support/PdfLesen.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include "support/Fixtures.h"
 
@@ -21,6 +24,23 @@ struct PdfFall {
 };
 
 namespace {
+// Prints into a PDF in the working directory (and into $PELK_DRUCK_ABLAGE as name.pdf) and reads it back.
+PdfInhalt DruckeUndLies(DruckMatch& m, const std::function<int(DruckMatch&, PrintCanvas&)>& drucken, const char* name)
+{
+    const QString pfad = QDir::current().filePath("druck.pdf");
+    QFile::remove(pfad);
+    {
+        auto c = OpenPrintCanvas(PrintJob{{}, pfad, 1, "Probe"});
+        EXPECT_EQ(drucken(m, *c), 1);
+    }
+    if (qEnvironmentVariableIsSet("PELK_DRUCK_ABLAGE")) {
+        const QString ablage = qEnvironmentVariable("PELK_DRUCK_ABLAGE") + "/" + name + ".pdf";
+        QFile::remove(ablage);
+        QFile::copy(pfad, ablage);
+    }
+    return LiesPdf(pfad);
+}
+
 Aufstellung TeilAufstellung(const DruckMatch& m)
 {
     Aufstellung a;
@@ -37,13 +57,7 @@ TEST_P(DruckPdf, KeyTextsPagesAndOrientation)
 {
     const PdfFall& f = GetParam();
     DruckMatch m(f.form);
-    const QString pfad = QDir::current().filePath("druck.pdf");
-    {
-        auto c = OpenPrintCanvas(PrintJob{{}, pfad, 1, "Probe"});
-        ASSERT_EQ(f.drucken(m, *c), 1);
-    }
-    if (qEnvironmentVariableIsSet("PELK_DRUCK_ABLAGE")) QFile::copy(pfad, qEnvironmentVariable("PELK_DRUCK_ABLAGE") + "/" + f.name + ".pdf");
-    const PdfInhalt pdf = LiesPdf(pfad);
+    const PdfInhalt pdf = DruckeUndLies(m, f.drucken, f.name);
     ASSERT_TRUE(pdf.gelesen);
     ASSERT_EQ(pdf.seiten.size(), f.seiten);
     for (const PdfSeite& s : pdf.seiten) EXPECT_EQ(s.Quer(), f.quer);
@@ -73,3 +87,98 @@ INSTANTIATE_TEST_SUITE_P(
                     return PrintMannschaftsaufstellung(TeilAufstellung(m), m.daten, c); },
                 1, false, {"Mannschaftsaufstellung:", "Jörg Müller", "SG Weißenstein 2", "____________"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- long names: read back from the PDF, every word keeps its own place --------------------
+
+namespace {
+// Words of a page that stand on one line and cover each other.
+std::vector<std::string> UeberdeckteWoerter(const PdfSeite& s)
+{
+    std::vector<std::string> r;
+    const auto& w = s.woerter;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        for (std::size_t j = i + 1; j < w.size(); ++j) {
+            const double breit = std::min(w[i].xMax, w[j].xMax) - std::max(w[i].xMin, w[j].xMin);
+            const double hoch = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
+            const double kleiner = std::min(w[i].yMax - w[i].yMin, w[j].yMax - w[j].yMin);
+            if (breit > 0.3 && hoch > kleiner / 2) r.push_back((w[i].text + " | " + w[j].text).toStdString());
+        }
+    return r;
+}
+
+// The words of a page on the line of `wort` (its first or its last occurrence), left to right.
+std::vector<PdfWort> Zeile(const PdfSeite& s, const QString& wort, bool letztes = false)
+{
+    const PdfWort* gefunden = nullptr;
+    for (const PdfWort& w : s.woerter)
+        if (w.text == wort && (letztes || !gefunden)) gefunden = &w;
+    std::vector<PdfWort> r;
+    if (!gefunden) return r;
+    for (const PdfWort& w : s.woerter)
+        if (std::abs(w.yMax - gefunden->yMax) < 1.0) r.push_back(w);
+    std::sort(r.begin(), r.end(), [](const PdfWort& a, const PdfWort& b) { return a.xMin < b.xMin; });
+    return r;
+}
+
+QString Text(const std::vector<PdfWort>& zeile)
+{
+    QStringList t;
+    for (const PdfWort& w : zeile) t << w.text;
+    return t.join(' ');
+}
+}
+
+struct GrafikPdfFall {
+    const char* name;
+    DruckMatchForm form;
+};
+
+class GrafikPdfLangeNamen : public testing::TestWithParam<GrafikPdfFall> {};
+
+TEST_P(GrafikPdfLangeNamen, NoWordOverAnother)
+{
+    DruckMatch m(MitLangenNamen(GetParam().form));
+    const PdfInhalt pdf = DruckeUndLies(
+        m, [](DruckMatch& d, PrintCanvas& c) { return PrintErgebnisgrafik(d.sheet, d.daten, c); },
+        (std::string("ErgebnisgrafikLangeNamen") + GetParam().name).c_str());
+    ASSERT_TRUE(pdf.gelesen);
+    for (std::size_t s = 0; s < pdf.seiten.size(); ++s)
+        EXPECT_EQ(UeberdeckteWoerter(pdf.seiten[s]), std::vector<std::string>{}) << "page " << s;
+    // The team line: the home team (its end kept) left of the whole guest team.
+    const auto zeile = Zeile(pdf.seiten.at(0), QString::fromUtf8("Grünwald"));
+    const QString text = Text(zeile);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("Schützengesellschaft"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8(" I SV Grünwald II"))) << text.toStdString();
+    // Between them a clear gap (the middle line stands there), wider than a blank.
+    const auto gast = std::find_if(zeile.begin(), zeile.end(), [](const PdfWort& w) { return w.text == "SV"; });
+    ASSERT_TRUE(gast != zeile.begin() && gast != zeile.end());
+    EXPECT_GE(gast->xMin - std::prev(gast)->xMax, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lagen, GrafikPdfLangeNamen,
+                         testing::Values(GrafikPdfFall{"VierSerienHoch", {}},
+                                         GrafikPdfFall{"EineSerieZehntel", {.serien = 1, .zehntel = true, .heim = 6, .gast = 6}},
+                                         GrafikPdfFall{"SechsSerienQuer", {.serien = 6, .heim = 6, .gast = 6}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DruckPdfLangeNamen, LetterKeepsTheGuestTeamInsideThePage)
+{
+    DruckMatch m(MitLangenNamen({}, kLangerGast));
+    const PdfInhalt pdf =
+        DruckeUndLies(m, [](DruckMatch& d, PrintCanvas& c) { return PrintErgebnismeldung(d.sheet, d.daten, c); }, "ErgebnismeldungLangeNamen");
+    ASSERT_TRUE(pdf.gelesen);
+    ASSERT_EQ(pdf.seiten.size(), 1u);
+    const PdfSeite& s = pdf.seiten[0];
+    EXPECT_EQ(UeberdeckteWoerter(s), std::vector<std::string>{});
+    // The date line ends at the letter's right margin; no word goes further.
+    double rand = 0;
+    for (const PdfWort& w : s.woerter)
+        if (QRegularExpression(R"(^\d\d/\d\d/\d{4}/\d\d:\d\d$)").match(w.text).hasMatch()) rand = w.xMax;
+    ASSERT_GT(rand, 0);
+    for (const PdfWort& w : s.woerter) EXPECT_LE(w.xMax, rand + 0.5) << w.text.toStdString();
+    // Under the signature lines the two teams, the guest's "II" kept.
+    const QString unterschriften = Text(Zeile(s, "II", true));
+    EXPECT_TRUE(unterschriften.startsWith(QString::fromUtf8("Schützengesellschaft"))) << unterschriften.toStdString();
+    EXPECT_TRUE(unterschriften.endsWith(" II")) << unterschriften.toStdString();
+    EXPECT_EQ(unterschriften.count(QString::fromUtf8("Schützengesellschaft")), 2) << unterschriften.toStdString();
+}

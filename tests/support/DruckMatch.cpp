@@ -17,7 +17,7 @@ DruckMatch::DruckMatch(const DruckMatchForm& f)
     VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ?, WklNr = 3, AnzSerien = ?, Zehntelflag = ?, Scheibentypindex = ?, "
                   "Druckername = 'Buero', AnzKpMeldung = 2, AnzKpoGrafik = 3, AnzKpmGrafik = 4 WHERE Nr = 0;",
                   {SqlText(Ansi("Luftgewehr Schüler")), SqlInt(f.serien), SqlInt(f.zehntel ? 1 : 0), SqlInt(f.scheibentyp)});
-    InsertTestMannschaft(Tindex, 0, Ansi("SV Mühlheim 1"), Ansi("SG Weißenstein 2"), f.mschstaerke, 1, 0);
+    InsertTestMannschaft(Tindex, 0, Ansi(f.heimname.c_str()), Ansi(f.gastname.c_str()), f.mschstaerke, 1, 0);
     VereinDb.Exec("UPDATE Mannschaft SET Mklname = ?, Dgnr = 3, Dgtermin = '14.12.2026' WHERE Tindex = ?;",
                   {SqlText(Ansi("Kreisoberliga Süd")), SqlInt(Tindex)});
     VereinDb.Exec("BEGIN TRANSACTION;");  // one write to disk for all the shots
@@ -25,7 +25,8 @@ DruckMatch::DruckMatch(const DruckMatchForm& f)
         const int anzahl = heim ? f.heim : f.gast;
         for (int i = 0; i < anzahl; ++i) {
             const std::string lane = std::to_string(heim ? i + 1 : i + 21);
-            const std::string name = Ansi(heim ? "Jörg Müller " : "Ärmel Straße ") + std::to_string(i + 1);
+            std::string name = Ansi(heim ? "Jörg Müller " : "Ärmel Straße ") + std::to_string(i + 1);
+            if (!heim && i == 0 && !f.ersterGast.empty()) name = Ansi(f.ersterGast.c_str());
             Schuesse(lane, f.serien);
             int ringe = 0, zehntel = 0;
             for (int e = 0; e < 10 * f.serien; ++e) {
@@ -50,8 +51,25 @@ void DruckMatch::Schuesse(const std::string& streifen, int serien, int kflag)
     }
 }
 
+DruckMatchForm MitLangenNamen(DruckMatchForm f, const char* gast)
+{
+    f.heimname = kLangerHeim;
+    f.gastname = gast;
+    f.ersterGast = kLangerSchuetze;
+    return f;
+}
+
 void DruckMatch::NeuLaden()
 {
     sheet = LoadMatchView(Tindex).sheet;
     daten = GetDruckDaten(Tindex);
+}
+
+void DruckMatch::Umbenennen(const char* heim, const char* gast, const char* ersterGast)
+{
+    VereinDb.Exec("UPDATE Mannschaft SET Mschnameheim = ?, Mschnamegast = ? WHERE Tindex = ?;",
+                  {SqlText(Ansi(heim)), SqlText(Ansi(gast)), SqlInt(Tindex)});
+    VereinDb.Exec("UPDATE Ergebnisse SET Sname = ? WHERE Tindex = ? AND Heimflag = 0 AND Ergnr = 0;",
+                  {SqlText(Ansi(ersterGast)), SqlInt(Tindex)});
+    NeuLaden();
 }

@@ -18,7 +18,19 @@ struct DruckMatchForm {
     std::string fax = "0711 4711";
     std::string mail = "leitung@gau-sued.de";
     bool leiter = true;       // leader row of the discipline present
+    // Team names and the name of the guest team's first shooter (UTF-8; empty: "Ärmel Straße 1").
+    std::string heimname = "SV Mühlheim 1";
+    std::string gastname = "SG Weißenstein 2";
+    std::string ersterGast{};
 };
+
+// Names as long as real clubs and shooters have them.
+inline constexpr const char* kLangerHeim = "Schützengesellschaft Hubertus Oberammergau I";
+inline constexpr const char* kLangerGast = "Schützengesellschaft Hubertus Oberammergau II";
+inline constexpr const char* kKurzerGast = "SV Grünwald II";
+inline constexpr const char* kLangerSchuetze = "Graf von Hohenzollern-Sigmaringen, Friedrich";
+// The form with the long home team, the guest team `gast` and the long name for its first shooter.
+DruckMatchForm MitLangenNamen(DruckMatchForm f = {}, const char* gast = kKurzerGast);
 
 struct DruckMatch {
     static constexpr int Tindex = 7;
@@ -30,4 +42,6 @@ struct DruckMatch {
     // Shots 0..10*serien-1 of a lane; ring value of shot e is 10 - (e % 3), tenths add 0.1*(e % 5).
     static void Schuesse(const std::string& streifen, int serien, int kflag = 1);
     void NeuLaden();  // sheet and print data again from the databases
+    // New team names and a new name for the guest team's first shooter (UTF-8), then NeuLaden.
+    void Umbenennen(const char* heim, const char* gast, const char* ersterGast);
 };

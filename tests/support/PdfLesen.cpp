@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 bool run(const QString& program, const QStringList& args, QString& out)
@@ -31,6 +32,28 @@ PdfInhalt LiesPdf(const QString& pfad)
         const auto m = it.next();
         r.seiten.push_back({m.captured(1).toDouble(), m.captured(2).toDouble()});
     }
-    r.gelesen = !r.seiten.empty();
+    // Word boxes, page by page, from the XHTML that pdftotext -bbox writes.
+    QString boxen;
+    if (!run("pdftotext", {"-bbox", "-enc", "UTF-8", pfad, "-"}, boxen)) return r;
+    QXmlStreamReader xml(boxen);
+    std::size_t seite = 0;
+    bool inSeite = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"page") {
+            if (inSeite) ++seite;
+            inSeite = true;
+        } else if (xml.name() == u"word" && inSeite && seite < r.seiten.size()) {
+            const auto a = xml.attributes();
+            PdfWort w;
+            w.xMin = a.value("xMin").toDouble();
+            w.yMin = a.value("yMin").toDouble();
+            w.xMax = a.value("xMax").toDouble();
+            w.yMax = a.value("yMax").toDouble();
+            w.text = xml.readElementText();
+            r.seiten[seite].woerter.push_back(w);
+        }
+    }
+    r.gelesen = !r.seiten.empty() && !xml.hasError();
     return r;
 }

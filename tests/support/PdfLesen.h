@@ -3,8 +3,15 @@
 #include <QString>
 #include <vector>
 
+// One word as pdftotext places it: its box in points from the page's top-left corner.
+struct PdfWort {
+    QString text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
 struct PdfSeite {
     double breite = 0, hoehe = 0;  // points
+    std::vector<PdfWort> woerter{};  // in reading order
     bool Quer() const { return breite > hoehe; }
 };
 
