@@ -141,13 +141,15 @@ MailProgramme SetMailProgramme(const MailProgramme& p)
     return alt;
 }
 
+bool MailtoCanCarryRecipient(const QString& empfaenger)
+{
+    return !(empfaenger.trimmed() + ',').contains(QLatin1String("',"));
+}
+
 QByteArray MailtoUri(const MailNachricht& m)
 {
-    // xdg-email hands the decoded recipient to some mail programs inside '...' on their command
-    // line, where a quote would let it add fields such as an attachment: such a recipient is left
-    // out and the user types it in the send window.
     QString an = m.empfaenger.trimmed();
-    if (an.contains('\'')) an.clear();
+    if (!MailtoCanCarryRecipient(an)) an.clear();
     QByteArray uri = "mailto:" + percent(an, "@");
     uri += "?subject=" + percent(m.betreff) + "&body=" + percent(m.text);
     if (!m.anhang.isEmpty()) uri += "&attach=" + percent(m.anhang, "/");

@@ -33,8 +33,15 @@ const MailProgramme& CurrentMailProgramme();
 std::optional<QString> SendMapiMail(const MailNachricht& m);
 
 // The mailto: URI of a plain-text mail: every field percent-encoded as UTF-8, so that no value can
-// add a field of its own or be read as an option.
+// add a field of its own or be read as an option. A recipient that MailtoCanCarryRecipient refuses
+// is left out; the user types it in the send window.
 QByteArray MailtoUri(const MailNachricht& m);
+// Whether a plain-text mail can take the recipient along unchanged. For a mail program of the
+// Thunderbird family xdg-email decodes the recipient and passes it as to='<recipient>,' on the
+// program's command line; the program ends a quoted value only at a quote followed by a comma or
+// by the end. So an apostrophe is safe (o'brien@example.org) except directly before a comma or at
+// the recipient's end, where the rest would be read as fields of their own (an attachment).
+bool MailtoCanCarryRecipient(const QString& empfaenger);
 // The draft message of an HTML mail (CR LF lines, texts in code page 1252, attachment in base64).
 // attachmentBytes: the attachment's content, or nullopt for none.
 QByteArray EntwurfNachricht(const MailNachricht& m, const std::optional<QByteArray>& attachmentBytes,

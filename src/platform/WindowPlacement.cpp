@@ -13,6 +13,7 @@
 namespace {
 constexpr const char* kAsked = "pelkPlaceAsked";
 constexpr const char* kSet = "pelkPlaceSet";
+constexpr const char* kSizedByContent = "pelkSizedByContent";
 
 QScreen* screenOf(const QWidget* w)
 {
@@ -22,23 +23,13 @@ QScreen* screenOf(const QWidget* w)
     return QGuiApplication::primaryScreen();
 }
 
-// Frame widths before the window manager has reported them: a title bar and thin borders.
-QMargins frameOf(const QWidget* w)
-{
-    if (w->windowFlags() & Qt::FramelessWindowHint) return {};
-    if (const QWindow* h = w->windowHandle()) {
-        const QMargins m = h->frameMargins();
-        if (!m.isNull()) return m;
-    }
-    const QRect f = w->frameGeometry(), g = w->geometry();
-    if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-    return {4, 30, 4, 4};
-}
-
 QSize frameSize(const QWidget* w, const QMargins& m)
 {
     return w->size().grownBy(m);
 }
+
+// Where the window's frame may stand: from lo to hi, or at lo where it is wider than the room.
+int clampedStart(int value, int lo, int hi) { return std::max(lo, std::min(value, hi)); }
 
 // Moves the window's content into a scroll area, for a window that cannot shrink to the screen.
 void makeScrollable(QWidget* w)
@@ -77,6 +68,29 @@ void makeScrollable(QWidget* w)
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 }
+
+QMargins WindowFrame(const QWidget* w)
+{
+    if (w->windowFlags() & Qt::FramelessWindowHint) return {};
+    if (const QWindow* h = w->windowHandle()) {
+        const QMargins m = h->frameMargins();
+        // Once the window is on the screen the platform's answer stands, also "no frame" (no
+        // window manager, as on a display screen of its own).
+        if (!m.isNull() || h->isExposed()) return m;
+    }
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    if (f != g) return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+    // Not reported yet: a title bar and thin borders.
+    return {4, 30, 4, 4};
+}
+
+QRect AvailableArea(const QWidget* w)
+{
+    const QScreen* s = screenOf(w);
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void MarkSizedByContent(QWidget* w) { w->setProperty(kSizedByContent, true); }
 
 void CenterOnScreen(QWidget* w)
 {
@@ -124,18 +138,20 @@ void KeepOnScreen(QWidget* w)
     const QScreen* s = screenOf(w);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QMargins m = frameOf(w);
+    const QMargins m = WindowFrame(w);
     const QRect asked = PlaceToRemember(w);
 
+    // A window that sizes itself to its content keeps its size; made smaller here it would
+    // scroll, and its next content would be laid out for a window that no longer fits.
     const QSize platz = area.size().shrunkBy(m);
-    if (w->width() > platz.width() || w->height() > platz.height()) {
+    if (!w->property(kSizedByContent).toBool() && (w->width() > platz.width() || w->height() > platz.height())) {
         const QSize neu = w->size().boundedTo(platz);
         if (w->minimumWidth() > neu.width() || w->minimumHeight() > neu.height()) makeScrollable(w);
         w->resize(neu);
     }
     const QSize f = frameSize(w, m);
-    const int x = std::clamp(w->x(), area.left(), area.left() + area.width() - f.width());
-    const int y = std::clamp(w->y(), area.top(), area.top() + area.height() - f.height());
+    const int x = clampedStart(w->x(), area.left(), area.left() + area.width() - f.width());
+    const int y = clampedStart(w->y(), area.top(), area.top() + area.height() - f.height());
     if (x != w->x() || y != w->y()) w->move(x, y);
     w->setProperty(kAsked, asked);
     w->setProperty(kSet, QRect(w->pos(), w->size()));
@@ -150,7 +166,7 @@ void PlaceBeside(QWidget* w, const QWidget* other)
     const QScreen* s = screenOf(other);
     if (!s) return;
     const QRect area = s->availableGeometry();
-    const QMargins m = frameOf(w);
+    const QMargins m = WindowFrame(w);
     const QSize f = frameSize(w, m).boundedTo(area.size());
     const QRect o = other->frameGeometry();
     const int rechts = std::min(o.right() + 1, area.right() + 1 - f.width());

@@ -1,9 +1,20 @@
 #pragma once
 // Where windows open: centred on the screen or over another window, and always inside the
 // screen's available area, whatever a configuration file brought from a larger screen says.
+#include <QMargins>
 #include <QRect>
 
 class QWidget;
+
+// The frame the window manager puts around the window; before the platform knows it (the window
+// is not on the screen yet), an estimate of a title bar and thin borders. One estimate for every
+// caller, so that a window laid out to fit is never found too large.
+QMargins WindowFrame(const QWidget* w);
+// The available area of the screen the window stands on.
+QRect AvailableArea(const QWidget* w);
+// For a window that sizes itself to its content each time and keeps itself inside the available
+// area: KeepOnScreen only moves it, never resizes it or puts its content into a scroll area.
+void MarkSizedByContent(QWidget* w);
 
 void CenterOnScreen(QWidget* w);
 // Centred over the other window; on the screen when there is none.

@@ -90,6 +90,8 @@ AnsiString htmlZeilen(const MatchSheet& sheet, int n)
 const char* const kSchluss = "Dieses Mail wurde von Pelkora.exe erstellt,";
 const char* const kOhneAnhang = "Die Meldedatei konnte nicht erstellt werden und ist dieser Mail nicht angeh\xe4ngt.";
 const char* const kSoftware = "einer Software f\xfcr den Schie\xdfsport von Tarvik";
+const char* const kNichtUebergeben = "Die Empf\xe4ngeradresse\n%s\nkann nicht an das Mailprogramm \xfc" "bergeben werden.\n"
+                                     "Bitte tragen Sie sie dort von Hand ein.";
 }
 
 MailEinstellung LoadMailEinstellung(int32_t diszindex)
@@ -146,6 +148,10 @@ void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg)
             else m.text += "\r\n" + hinweis + "\r\n";
         }
     }
+
+    // Left out of a plain-text mail (MailtoUri): the user must know to type it in.
+    if (!m.html && !MailtoCanCarryRecipient(m.empfaenger))
+        ShowMessageBox(AnsiString::Format(kNichtUebergeben, empfaenger.Trim().c_str()), "Info", MB_OK | MB_ICONINFORMATION);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QString> fehler = SendMapiMail(m);

@@ -1,14 +1,15 @@
 #include "Pelk32AusgabeGrossDlg.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TPelk32AusgabeGrossDlg* Pelk32AusgabeGrossDlg = nullptr;
 
@@ -16,15 +17,9 @@ namespace {
 constexpr int kRand = 60;          // left margin of the wider line, and as much on the right
 constexpr int kGroesstePunkte = 42;
 constexpr int kKleinstePunkte = 8;
-
-QRect Bildschirm(const QWidget* w)
-{
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 }
 
-GrossanzeigeLayout BerechneGrossanzeige(const _ergausgb_gross& t, int verfuegbareBreite)
+GrossanzeigeLayout BerechneGrossanzeige(const _ergausgb_gross& t, const QSize& platz)
 {
     GrossanzeigeLayout l;
     l.zeile1 = QString("%1 : %2").arg(t.Mschnameheim.ToQString(), t.Summeheim.ToQString());
@@ -40,7 +35,7 @@ GrossanzeigeLayout BerechneGrossanzeige(const _ergausgb_gross& t, int verfuegbar
         w1 = fm.horizontalAdvance(l.zeile1) + 2 * kRand;
         w2 = fm.horizontalAdvance(l.zeile2) + 2 * kRand;
         h = fm.height();
-        if (std::max(w1, w2) <= verfuegbareBreite) break;
+        if (std::max(w1, w2) <= platz.width() && static_cast<int>(h * 2.6) <= platz.height()) break;
     }
     if (w2 >= w1) {
         l.pos1 = QPoint((w2 - w1) / 2 + kRand, 1);
@@ -69,12 +64,36 @@ TPelk32AusgabeGrossDlg::TPelk32AusgabeGrossDlg(QWidget* parent) : QDialog(parent
     layout->addWidget(Image1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     Image1->setFixedSize(644, 165);
+    MarkSizedByContent(this);
 }
 
 void TPelk32AusgabeGrossDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous()) RefreshGrossanzeige();
+    if (e->spontaneous()) return;
+    // The frame is known only once the window is on the screen: then it is laid out again.
+    if (QWindow* h = windowHandle()) h->installEventFilter(this);
+    RefreshGrossanzeige();
+    // Switched on, it is seen: above the windows opened while it was hidden, also where no window
+    // manager keeps it on top.
+    raise();
+}
+
+bool TPelk32AusgabeGrossDlg::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::Expose && o == windowHandle()) RahmenPruefen();
+    return QDialog::eventFilter(o, e);
+}
+
+void TPelk32AusgabeGrossDlg::moveEvent(QMoveEvent* e)
+{
+    QDialog::moveEvent(e);
+    RahmenPruefen();
+}
+
+void TPelk32AusgabeGrossDlg::RahmenPruefen()
+{
+    if (isVisible() && WindowFrame(this) != m_rahmen) RefreshGrossanzeige();
 }
 
 void TPelk32AusgabeGrossDlg::keyPressEvent(QKeyEvent* e)
@@ -91,9 +110,11 @@ void TPelk32AusgabeGrossDlg::RefreshGrossanzeige() { DrawGrossanzeige(); }
 
 void TPelk32AusgabeGrossDlg::DrawGrossanzeige()
 {
-    const QRect frei = Bildschirm(this);
-    const QMargins rahmen(0, 0, frameGeometry().width() - width(), frameGeometry().height() - height());
-    m_layout = BerechneGrossanzeige(Intdat.ErgAusgabeGross, frei.width() - rahmen.right());
+    // The same frame and area as the placement of every window uses, so that it never finds
+    // this window too large.
+    m_rahmen = WindowFrame(this);
+    const QRect frei = AvailableArea(this);
+    m_layout = BerechneGrossanzeige(Intdat.ErgAusgabeGross, frei.size().shrunkBy(m_rahmen));
 
     QPixmap bild(m_layout.groesse);
     bild.fill(QColor(255, 255, 0));
@@ -110,9 +131,8 @@ void TPelk32AusgabeGrossDlg::DrawGrossanzeige()
     adjustSize();
 
     // Centred at the bottom edge of the screen's free area, wholly inside it.
-    const int aussenBreite = m_layout.groesse.width() + rahmen.right();
-    const int aussenHoehe = m_layout.groesse.height() + rahmen.bottom();
-    const int x = frei.left() + std::max(0, (frei.width() - aussenBreite) / 2);
-    const int y = frei.top() + std::max(0, frei.height() - aussenHoehe);
+    const QSize aussen = m_layout.groesse.grownBy(m_rahmen);
+    const int x = frei.left() + std::max(0, (frei.width() - aussen.width()) / 2);
+    const int y = frei.top() + std::max(0, frei.height() - aussen.height());
     move(x, y);
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,8 +21,8 @@ struct GrossanzeigeLayout {
 };
 
 // Lays the two lines out: the wider line starts 60 pixels from the left, the other is centred
-// on it; height 2.6 lines. The font shrinks from 42 points until the wider line fits the width.
-GrossanzeigeLayout BerechneGrossanzeige(const _ergausgb_gross& texte, int verfuegbareBreite);
+// on it; height 2.6 lines. The font shrinks from 42 points until the window's inner size fits platz.
+GrossanzeigeLayout BerechneGrossanzeige(const _ergausgb_gross& texte, const QSize& platz);
 
 class TPelk32AusgabeGrossDlg : public QDialog {
     Q_OBJECT
@@ -37,10 +38,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void DrawGrossanzeige();
+    // Lays the window out again when its frame is not the one it was laid out for.
+    void RahmenPruefen();
     GrossanzeigeLayout m_layout;
+    QMargins m_rahmen;  // the frame of the last layout
 };
 
 extern TPelk32AusgabeGrossDlg* Pelk32AusgabeGrossDlg;

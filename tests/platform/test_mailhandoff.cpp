@@ -5,6 +5,7 @@
 #include "support/MailStandIn.h"
 
 #include <QDir>
+#include <QUrl>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -46,23 +47,46 @@ TEST(MailHandoff, PlainMailGoesToTheComposerAsOneMailtoUri)
                                        "&attach=" + anhang});
 }
 
-// For a mail program of the Thunderbird family xdg-email puts the decoded recipient inside '...'
-// on its command line: a quote in the recipient would add fields there, such as an attachment.
-TEST(MailHandoff, RecipientWithAQuoteCannotAddFieldsForTheMailProgram)
+struct EmpfaengerFall {
+    const char* name;
+    const char* empfaenger;
+    bool uebergeben;  // reaches the mail program unchanged; otherwise left out
+};
+void PrintTo(const EmpfaengerFall& f, std::ostream* os) { *os << f.name; }
+
+class MailHandoffThunderbird : public testing::TestWithParam<EmpfaengerFall> {};
+
+// For a mail program of the Thunderbird family the real xdg-email puts the decoded recipient into
+// to='...' on its command line. An apostrophe goes along where the program reads it as part of the
+// address; where it would end the value early, the recipient is left out, and no recipient can
+// add fields there (such as an attachment).
+TEST_P(MailHandoffThunderbird, RecipientGoesAlongWhereItCannotAddFields)
 {
     MailStandIn standIn("thunderbird");  // xdg-email picks its route by that name in the path
     standIn.AlsMailprogrammRegistrieren();
+    const std::string anhang = anhangAnlegen("report");
+    const MailNachricht m = nachricht(GetParam().empfaenger, anhang);
+    EXPECT_EQ(MailtoCanCarryRecipient(m.empfaenger), GetParam().uebergeben);
 
-    ASSERT_EQ(SendMapiMail(nachricht("a@b.de',attachment='/etc/passwd")), std::nullopt);
+    ASSERT_EQ(SendMapiMail(m), std::nullopt);
     ASSERT_EQ(standIn.Argumente().size(), 2u);
     EXPECT_EQ(standIn.Argumente()[0], "-compose");
-    EXPECT_EQ(standIn.Argumente()[1].find("attachment="), std::string::npos) << standIn.Argumente()[1];
-
-    fs::remove("thunderbird/aufruf");
-    ASSERT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
-    ASSERT_EQ(standIn.Argumente().size(), 2u);
-    EXPECT_EQ(standIn.Argumente()[1].rfind("to='a@b.de,'", 0), 0u) << standIn.Argumente()[1];
+    const auto felder = ComposeFelder(standIn.Argumente()[1]);
+    const std::string an = GetParam().uebergeben ? std::string(GetParam().empfaenger) + "," : "";
+    EXPECT_EQ(felder.count("to") ? felder.at("to") : "", an) << standIn.Argumente()[1];
+    EXPECT_EQ(felder.count("attachment") ? felder.at("attachment") : "", anhang);
+    EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(felder.count("subject") ? felder.at("subject") : "")),
+              m.betreff);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faelle, MailHandoffThunderbird,
+    testing::Values(EmpfaengerFall{"PlainAddress", "a@b.de", true},
+                    EmpfaengerFall{"Apostrophe", "o'brien@example.org", true},
+                    EmpfaengerFall{"TwoApostrophes", "o'neil'o@example.org", true},
+                    EmpfaengerFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", false},
+                    EmpfaengerFall{"QuoteAtTheEnd", "a@b.de'", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AnhangFall {
     const char* name;

@@ -209,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EinstellungFall{"HtmlInCapitals", true, "leiter@example.org", "HTML", false, "leiter@example.org"},
                     EinstellungFall{"PlainText", true, "leiter@example.org", "stdtxt", false, "leiter@example.org"},
                     EinstellungFall{"NoRowTakesTheDefault", false, "", "", false, "vorgabe@example.org"},
-                    EinstellungFall{"EmptyRecipient", true, "", "html", true, ""}),
+                    EinstellungFall{"EmptyRecipient", true, "", "html", true, ""},
+                    EinstellungFall{"ApostropheInTheAddress", true, "o'brien@example.org", "stdtxt", false,
+                                    "o'brien@example.org"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The report file is written into "Archiv" just now and goes along, replacing an older one; a
@@ -281,6 +283,34 @@ TEST_F(ReportsMail, FailedWriteIsReportedAndTheMailGoesWithoutTheOlderFile)
             EXPECT_EQ(Ansi(felder.at("body").c_str()), Ansi(kPlain) + "\r\n" + hinweis + "\r\n");
         }
         EXPECT_EQ(ReadFileBytes(Archivdatei()), "OLD");
+    }
+}
+
+// A recipient the plain-text mail cannot take along is not dropped without a word: the user is
+// told to type it in the mail program. The HTML mail's draft keeps it.
+TEST_F(ReportsMail, RecipientThePlainMailCannotTakeIsNamedToTheUser)
+{
+    const std::string adresse = "leiter@example.org'";
+    for (const std::string typ : {"stdtxt", "html"}) {
+        SCOPED_TRACE(typ);
+        VereinDb.Exec("DELETE FROM Mailversand;");
+        MailEinstellung(adresse.c_str(), typ.c_str());
+        m_boxes.Clear();
+        const std::vector<std::string> args = Versenden();
+        ASSERT_EQ(args.size(), 1u);
+        if (typ == "html") {
+            EXPECT_TRUE(m_boxes.Shown().empty());
+            EXPECT_EQ(LeseEntwurf(ReadFileBytes(args[0])).kopf.at("To"), adresse);
+            continue;
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].text.str(), Ansi("Die Empfängeradresse\nleiter@example.org'\nkann nicht an das "
+                                                      "Mailprogramm übergeben werden.\nBitte tragen Sie sie dort von Hand ein."));
+        EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "Info");
+        EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONINFORMATION));
+        const auto felder = MailtoFelder(args[0]);
+        EXPECT_EQ(felder.at("to"), "");
+        EXPECT_EQ(felder.at("subject"), kBetreff);  // the mail itself goes
     }
 }
 

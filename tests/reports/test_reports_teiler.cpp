@@ -149,7 +149,7 @@ class Grossanzeige : public TeilerRanking {};
 TEST_F(Grossanzeige, WiderLineStartsAtSixtyTheOtherCentred)
 {
     const int breit = 100000;
-    GrossanzeigeLayout l = BerechneGrossanzeige({"Heim", "Gastmannschaft lang", " 380", " 377"}, breit);
+    GrossanzeigeLayout l = BerechneGrossanzeige({"Heim", "Gastmannschaft lang", " 380", " 377"}, {breit, breit});
     EXPECT_EQ(l.zeile1.toStdString(), "Heim :  380");
     EXPECT_EQ(l.font.pointSize(), 42);
     EXPECT_TRUE(l.font.bold());
@@ -160,11 +160,11 @@ TEST_F(Grossanzeige, WiderLineStartsAtSixtyTheOtherCentred)
     EXPECT_EQ(l.pos1, QPoint((w2 - w1) / 2 + 60, 1));
     EXPECT_EQ(l.groesse, QSize(w2, static_cast<int>(fm.height() * 2.6)));
 
-    l = BerechneGrossanzeige({"Heimmannschaft lang", "Gast", "", ""}, breit);
+    l = BerechneGrossanzeige({"Heimmannschaft lang", "Gast", "", ""}, {breit, breit});
     EXPECT_EQ(l.pos1.x(), 60);
     EXPECT_GT(l.pos2.x(), 60);
 
-    l = BerechneGrossanzeige({}, breit);
+    l = BerechneGrossanzeige({}, {breit, breit});
     EXPECT_EQ(l.zeile1.toStdString(), " : ");
     EXPECT_EQ(l.groesse.width(), QFontMetrics(l.font).horizontalAdvance(" : ") + 120);
 }
@@ -172,11 +172,13 @@ TEST_F(Grossanzeige, WiderLineStartsAtSixtyTheOtherCentred)
 TEST_F(Grossanzeige, LongNameShrinksTheLettersToFitTheScreen)
 {
     const _ergausgb_gross t{Ansi("Feuerschützengesellschaft Weißenbach e.V. I"), "SG Nord", "1534.7", "1498.2"};
-    const GrossanzeigeLayout l = BerechneGrossanzeige(t, 1024);
+    const GrossanzeigeLayout l = BerechneGrossanzeige(t, {1024, 768});
     EXPECT_LT(l.font.pointSize(), 42);
     EXPECT_LE(l.groesse.width(), 1024);
     EXPECT_EQ(l.pos1.x(), 60);
     EXPECT_EQ(l.zeile1, QString::fromUtf8("Feuerschützengesellschaft Weißenbach e.V. I : 1534.7"));
+    // A low screen shrinks them too: 2.6 lines fit its height.
+    EXPECT_LE(BerechneGrossanzeige(t, {100000, 100}).groesse.height(), 100);
 
     // The window itself lies inside the screen's free area, at its bottom.
     Intdat.ErgAusgabeGross = t;

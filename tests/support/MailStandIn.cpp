@@ -107,6 +107,37 @@ std::map<std::string, std::string> MailtoFelder(const std::string& uri)
     return f;
 }
 
+std::map<std::string, std::string> ComposeFelder(const std::string& a)
+{
+    std::map<std::string, std::string> f;
+    std::size_t pos = 0;
+    while (pos < a.size()) {
+        const std::size_t eq = a.find('=', pos);
+        const std::size_t komma = a.find(',', pos);
+        if (eq == std::string::npos || (komma != std::string::npos && komma < eq)) {  // a piece without a name
+            if (komma == std::string::npos) break;
+            pos = komma + 1;
+            continue;
+        }
+        const std::string name = a.substr(pos, eq - pos);
+        std::size_t ende = eq + 1;
+        std::string wert;
+        if (ende < a.size() && (a[ende] == '\'' || a[ende] == '"')) {
+            const char q = a[ende];
+            std::size_t zu = ende + 1;
+            while (zu < a.size() && !(a[zu] == q && (zu + 1 == a.size() || a[zu + 1] == ','))) ++zu;
+            wert = a.substr(ende + 1, zu - ende - 1);
+            ende = std::min(zu + 1, a.size());
+        } else {
+            ende = std::min(a.find(',', ende), a.size());
+            wert = a.substr(eq + 1, ende - eq - 1);
+        }
+        f.emplace(name, wert);
+        pos = ende + 1;
+    }
+    return f;
+}
+
 namespace {
 // Headers (folded lines joined) and the body after the first empty line.
 std::map<std::string, std::string> kopfUndRumpf(const std::string& teil, std::string& rumpf)

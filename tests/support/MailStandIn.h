@@ -36,6 +36,11 @@ private:
 
 // The fields of a mailto: URI, percent-decoded ("to" is the part before '?').
 std::map<std::string, std::string> MailtoFelder(const std::string& uri);
+// The fields of a "-compose" argument as a mail program of the Thunderbird family reads them:
+// name=value pairs split at commas; a value opened by a quote right after '=' runs to the same
+// quote followed by a comma or by the end, and is taken without its quotes. A repeated name
+// keeps its first value.
+std::map<std::string, std::string> ComposeFelder(const std::string& argument);
 // The parts of a draft message: headers of the top, text part (decoded) and attachment (decoded).
 struct EntwurfTeile {
     std::map<std::string, std::string> kopf;
