@@ -870,11 +870,8 @@ bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
 
     switch (e->type()) {
     case QEvent::KeyPress: {
+        // Esc, Enter and F1 are seen before the fields by the key preview.
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape) {
-            Beenden1Click();  // the dialog sees Esc before its fields
-            return true;
-        }
         if (streifen && (k->text() == " " || k->text() == "*")) return true;
         break;
     }

@@ -1,0 +1,165 @@
+// The line-up dialog and the shooter picker used as a club member does: the program's windows on a
+// 1024x768 screen, keys and clicks delivered by the window system to the window they are meant for.
+// A window that a modal one blocks gets none of them, and a clicked window is activated after the
+// click, as the window manager does.
+#define QTEST_QPA_MOUSE_HANDLING
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "lineup/PelkMannschaftenDlg.h"
+#include "lineup/PelkMannschaftsaufstellungDlg.h"
+#include "lineup/PelkSchuetzenAnzeigenDlg.h"
+#include "shell/Startup.h"
+#include "support/Fixtures.h"
+#include "support/LineupLeaderData.h"
+#include "support/TestDatabases.h"
+#include "ui/Form1.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace lineupdata;
+
+// A text as a field shows it.
+std::string Feld(const QLineEdit* e) { return e->text().toStdString(); }
+
+bool WarteBis(const std::function<bool()>& bedingung) { return QTest::qWaitFor(bedingung, 10000); }
+
+// A key on the keyboard: it goes to the window that has the keyboard focus.
+void Taste(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWindow* fenster = QGuiApplication::focusWindow();
+    ASSERT_NE(fenster, nullptr);
+    QTest::keyClick(fenster, key, mods);
+}
+
+void Tippen(const char* text)
+{
+    for (const char* c = text; *c; ++c) QTest::keyClick(QGuiApplication::focusWindow(), *c);
+}
+
+// A click at a point of a control; the window manager then activates the clicked window.
+void Klick(QWidget* w, QPoint pos = {})
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, pos.isNull() ? w->rect().center() : pos);
+    QWindow* fenster = w->window()->windowHandle();
+    if (QGuiApplication::focusWindow() != fenster) {
+        fenster->requestActivate();
+        WarteBis([&] { return QGuiApplication::focusWindow() == fenster; });
+    }
+}
+
+// Runs the steps inside the loop of a modal dialog once it is open and active, and closes it
+// afterwards if the steps have not, so that a failing step never leaves the test hanging.
+void Sobald(QDialog* dlg, std::function<void()> schritte)
+{
+    auto* t = new QTimer(dlg);
+    auto* warten = new QElapsedTimer;
+    warten->start();
+    QObject::connect(t, &QTimer::timeout, dlg, [=] {
+        const bool offen = QApplication::activeModalWidget() == dlg && dlg->isActiveWindow();
+        if (!offen && warten->elapsed() < 10000) return;
+        t->stop();
+        t->deleteLater();
+        delete warten;
+        if (!offen) {
+            ADD_FAILURE() << dlg->objectName().toStdString() << " did not open";
+            return;
+        }
+        schritte();
+        if (dlg->isVisible()) dlg->reject();
+    });
+    t->start(10);
+}
+
+class Aufstellungsbedienung : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FillLineupLeaderData();
+        FillLineupLangeNamen();
+        Konfigdaten.AktDisziplinIndex = 0;
+        Konfigdaten.SchuetzenAnzeigeOffen = 1;
+        Konfigdaten.WklDatenVorhanden = 0;
+        CreateWindows();
+        TPelkMannschaftsaufstellungDlg::SetDruckHandler([this](QWidget*, const Aufstellung& a) { gedruckt.push_back(a); });
+        Form1->show();
+        Form1->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+        dlg = PelkMannschaftsaufstellungDlg;
+        picker = PelkSchuetzenAnzeigenDlg;
+    }
+    void TearDown() override
+    {
+        TPelkMannschaftsaufstellungDlg::SetDruckHandler({});
+        DestroyWindows();
+    }
+    // The default line-up of the home team of the first pairing (Kreisliga, match 1).
+    static void HeimVorgabe(int zeile, int64_t passnr, const char* name)
+    {
+        VereinDb.Exec("INSERT INTO Mschvorgabe (Diszindex, Mschname, Passnr, Sname, Posindex) VALUES (0, ?, ?, ?, ?);",
+                      {SqlText(Ansi("Feuerschützengesellschaft Weißenbach-Oberndorf II")), SqlInt(passnr),
+                       SqlText(Ansi(name)), SqlInt(zeile)});
+    }
+    // F3 in the main window; the steps run in the line-up dialog.
+    void NeueAufstellung(std::function<void()> schritte)
+    {
+        Sobald(dlg, std::move(schritte));
+        Taste(Qt::Key_F3);
+        EXPECT_FALSE(dlg->isVisible());
+    }
+
+    TestDatabases dbs;
+    ScriptedMessageBoxes boxen;
+    TPelkMannschaftsaufstellungDlg* dlg = nullptr;
+    TPelkSchuetzenAnzeigenDlg* picker = nullptr;
+    std::vector<Aufstellung> gedruckt;
+};
+
+// Esc in an open drop-down list closes the list; the dialog and what was typed stay.
+struct Listenfall {
+    const char* name;
+    std::function<QComboBox*(TPelkMannschaftsaufstellungDlg*)> liste;
+    friend void PrintTo(const Listenfall& f, std::ostream* os) { *os << f.name; }
+};
+
+class EscInDerListe : public Aufstellungsbedienung, public testing::WithParamInterface<Listenfall> {};
+
+TEST_P(EscInDerListe, SchliesstNurDieListe)
+{
+    NeueAufstellung([&] {
+        QComboBox* box = GetParam().liste(dlg);
+        Klick(dlg->GastPassnrEdit[0]);
+        Tippen("2001");
+        Klick(box);
+        ASSERT_TRUE(WarteBis([&] { return box->view()->isVisible(); }));
+        Taste(Qt::Key_Escape);
+        EXPECT_TRUE(WarteBis([&] { return !box->view()->isVisible(); }));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(Feld(dlg->GastPassnrEdit[0]), "2001");
+        EXPECT_EQ(Feld(dlg->GastNameEdit[0]), "Schmid, Lisa");
+        // Esc outside a list still closes the dialog.
+        Taste(Qt::Key_Escape);
+        EXPECT_TRUE(WarteBis([&] { return !dlg->isVisible(); }));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Listen, EscInDerListe,
+                         testing::Values(Listenfall{"Klasse", [](auto* d) { return d->ComboBoxKlasse; }},
+                                         Listenfall{"Disziplin", [](auto* d) { return d->ComboBoxDisz; }}),
+                         CaseName());
+
+}  // namespace
