@@ -584,7 +584,7 @@ void TPelkMannschaftsaufstellungDlg::SetPaarung(int disc, const AnsiString& cls,
         HeimVereinAngezeigt = g.Heimvrnr;
         if (PelkSchuetzenAnzeigenDlg) {
             if (PelkSchuetzenAnzeigenDlg->isVisible()) PelkSchuetzenAnzeigenDlg->LoadSchuetzenListe(Intdat.AktVereinsnummer);
-            else if (Konfigdaten.SchuetzenAnzeigeOffen) PelkSchuetzenAnzeigenDlg->Anzeigen();
+            else if (Konfigdaten.SchuetzenAnzeigeOffen) SchuetzenauswahlZeigen();
         }
     }
     ClearGrid();
@@ -823,7 +823,28 @@ void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
 
 void TPelkMannschaftsaufstellungDlg::SchtzenanzeigenF51Click()
 {
-    if (m_wklModus && PelkSchuetzenAnzeigenDlg) PelkSchuetzenAnzeigenDlg->Anzeigen();
+    if (m_wklModus) SchuetzenauswahlZeigen();
+}
+
+// While the dialog is being shown (its opening takes a pairing), it is not modal yet: a window
+// shown then is blocked by the modal window that opened the dialog, the list of stored line-ups,
+// and stays blocked when the dialog turns modal. So the picker follows once the dialog stands.
+void TPelkMannschaftsaufstellungDlg::SchuetzenauswahlZeigen()
+{
+    if (m_oeffnet) m_auswahlZeigen = true;
+    else if (PelkSchuetzenAnzeigenDlg) PelkSchuetzenAnzeigenDlg->Anzeigen();
+}
+
+void TPelkMannschaftsaufstellungDlg::setVisible(bool visible)
+{
+    m_auswahlZeigen = false;
+    m_oeffnet = visible && !isVisible();
+    QDialog::setVisible(visible);
+    m_oeffnet = false;
+    if (std::exchange(m_auswahlZeigen, false) && isVisible() && PelkSchuetzenAnzeigenDlg) {
+        PelkSchuetzenAnzeigenDlg->Anzeigen();
+        activateWindow();  // the typing goes on in the dialog, the picker stands beside it
+    }
 }
 
 void TPelkMannschaftsaufstellungDlg::DruckenF81Click()

@@ -81,6 +81,7 @@ public:
     int GastVereinAngezeigt = 0;
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -119,6 +120,7 @@ private:
     void SnameHolen(QLineEdit* edit, bool vorwaerts);
     void StrNrDoppeltest(QLineEdit* edit);
     void ConnectEditableCombos();
+    void SchuetzenauswahlZeigen();
     void FeldPruefen(const std::function<void()>& pruefung);
 
     // Row and side of a grid edit; false when it is none.
@@ -130,6 +132,8 @@ private:
     int m_ladeDisziplin = 0;  // discipline of the opened line-up, also when the list no longer has it
     QString m_vorgabeName;    // home team name the shown rows belong to
     bool m_pruefungLaeuft = false;  // a check of a field left is running
+    bool m_oeffnet = false;         // the dialog is being shown
+    bool m_auswahlZeigen = false;   // the picker is to be shown once it is
     class MausTaste;
     MausTaste* m_maus = nullptr;
 };

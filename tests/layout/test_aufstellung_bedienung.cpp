@@ -62,6 +62,18 @@ void Klick(QWidget* w, QPoint pos = {})
     }
 }
 
+// A click on the picker's line of this pass number.
+void KlickAufSchuetzen(int64_t passnr)
+{
+    QTreeWidget* liste = PelkSchuetzenAnzeigenDlg->ListView1;
+    for (int i = 0; i < liste->topLevelItemCount(); ++i)
+        if (liste->topLevelItem(i)->text(0) == QString::number(passnr)) {
+            Klick(liste->viewport(), liste->visualItemRect(liste->topLevelItem(i)).center());
+            return;
+        }
+    ADD_FAILURE() << "pass number " << passnr << " is not listed";
+}
+
 // Runs the steps inside the loop of a modal dialog once it is open and active, and closes it
 // afterwards if the steps have not, so that a failing step never leaves the test hanging.
 void Sobald(QDialog* dlg, std::function<void()> schritte)
@@ -160,6 +172,47 @@ TEST_P(EscInDerListe, SchliesstNurDieListe)
 INSTANTIATE_TEST_SUITE_P(Listen, EscInDerListe,
                          testing::Values(Listenfall{"Klasse", [](auto* d) { return d->ComboBoxKlasse; }},
                                          Listenfall{"Disziplin", [](auto* d) { return d->ComboBoxDisz; }}),
+                         CaseName());
+
+// The picker that opens by itself with a line-up takes clicks and keys, however the line-up was opened.
+struct Oeffnungsweg {
+    const char* name;
+    bool bearbeiten;  // through "Mannschaftsaufstellung bearbeiten", else F3
+    friend void PrintTo(const Oeffnungsweg& f, std::ostream* os) { *os << f.name; }
+};
+
+class SchuetzenauswahlBeimOeffnen : public Aufstellungsbedienung, public testing::WithParamInterface<Oeffnungsweg> {};
+
+TEST_P(SchuetzenauswahlBeimOeffnen, NimmtKlicksUndTasten)
+{
+    auto schritte = [&] {
+        ASSERT_TRUE(WarteBis([&] { return picker->isVisible(); }));
+        Klick(dlg->HeimPassnrEdit[2]);
+        KlickAufSchuetzen(kWeiss);
+        EXPECT_TRUE(picker->ButtonUebernehmen->isEnabled());
+        Taste(Qt::Key_Return);
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[2]), std::to_string(kWeiss));
+        EXPECT_EQ(Feld(dlg->HeimNameEdit[2]), "Weiß, Günther");
+        Taste(Qt::Key_F2);
+    };
+    if (!GetParam().bearbeiten) {
+        NeueAufstellung(schritte);
+    } else {
+        // A stored line-up of the leader data, opened from the list of line-ups with Enter.
+        InsertTestMannschaft(0, 0, Ansi("Feuerschützengesellschaft Weißenbach-Oberndorf II"), "SV Tell II", 4, 0, 0);
+        Sobald(PelkMannschaftenDlg, [&] {
+            Sobald(dlg, schritte);
+            Taste(Qt::Key_Return);
+            EXPECT_FALSE(dlg->isVisible());
+        });
+        Klick(Form1->ToolBar1->widgetForAction(Form1->ActionMannschaftEdit));
+    }
+    EXPECT_EQ(VereinDb.Query("SELECT Sname FROM Ergebnisse WHERE Heimflag = 1 AND Ergnr = 2;").Cell(0, 0).str(),
+              Ansi("Weiß, Günther"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, SchuetzenauswahlBeimOeffnen,
+                         testing::Values(Oeffnungsweg{"NeuMitF3", false}, Oeffnungsweg{"Bearbeiten", true}),
                          CaseName());
 
 }  // namespace
