@@ -33,8 +33,9 @@ namespace {
 
 using namespace lineupdata;
 
-// A text as a field shows it.
+// A text as a field shows it: a name field holds 29 characters.
 std::string Feld(const QLineEdit* e) { return e->text().toStdString(); }
+std::string Gekuerzt(const char* utf8, const QLineEdit* e) { return QString::fromUtf8(utf8).left(e->maxLength()).toStdString(); }
 
 bool WarteBis(const std::function<bool()>& bedingung) { return QTest::qWaitFor(bedingung, 10000); }
 
@@ -214,5 +215,35 @@ TEST_P(SchuetzenauswahlBeimOeffnen, NimmtKlicksUndTasten)
 INSTANTIATE_TEST_SUITE_P(Wege, SchuetzenauswahlBeimOeffnen,
                          testing::Values(Oeffnungsweg{"NeuMitF3", false}, Oeffnungsweg{"Bearbeiten", true}),
                          CaseName());
+
+// The picker's shooter goes into the row whose field the user clicked last, also when the click
+// came while the picker was the active window.
+TEST_F(Aufstellungsbedienung, UebernehmenFuelltDieZuletztAngeklickteZeile)
+{
+    HeimVorgabe(0, kOberhuber, "Oberhuber-Lindenthal, Hans-Joachim Maximilian");
+    NeueAufstellung([&] {
+        ASSERT_TRUE(WarteBis([&] { return picker->isVisible(); }));
+        ASSERT_TRUE(dlg->HeimPassnrEdit[0]->hasFocus());
+        ASSERT_EQ(Feld(dlg->HeimPassnrEdit[0]), std::to_string(kOberhuber));
+        ASSERT_FALSE(picker->frameGeometry().contains(dlg->HeimPassnrEdit[3]->mapToGlobal(QPoint(4, 4))));
+        KlickAufSchuetzen(kSchaefer);
+        Klick(dlg->HeimPassnrEdit[3]);
+        Klick(picker->ButtonUebernehmen);
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[3]), std::to_string(kSchaefer));
+        EXPECT_EQ(Feld(dlg->HeimNameEdit[3]), Gekuerzt("Schäfer-Großmann, Anna-Katharina", dlg->HeimNameEdit[3]));
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[0]), std::to_string(kOberhuber));
+        EXPECT_EQ(Feld(dlg->HeimNameEdit[0]), Gekuerzt("Oberhuber-Lindenthal, Hans-Joachim Maximilian", dlg->HeimNameEdit[0]));
+
+        // Into a guest row the same way: the picker lists the guest club then.
+        Klick(dlg->GastPassnrEdit[2]);
+        EXPECT_EQ(Intdat.SchuetzenlisteVerein, kTell);
+        KlickAufSchuetzen(1001);
+        Klick(dlg->GastNameEdit[4]);
+        Klick(picker->ButtonUebernehmen);
+        EXPECT_EQ(Feld(dlg->GastNameEdit[4]), "Meier, Hans");
+        EXPECT_EQ(Feld(dlg->GastPassnrEdit[2]), "");
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[3]), std::to_string(kSchaefer));
+    });
+}
 
 }  // namespace
