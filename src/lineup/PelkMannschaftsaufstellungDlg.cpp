@@ -813,6 +813,7 @@ void TPelkMannschaftsaufstellungDlg::Beenden1Click() { reject(); }
 
 void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
 {
+    if (!EingabeAbschliessen()) return;
     const SpeicherStatus st = SaveMannschaftsaufstellung(Aktuell(), Tindex);
     if (st.ergebnis == SpeicherErgebnis::Doppelt) {
         const Doppelung& d = *st.doppelt;
@@ -857,7 +858,7 @@ void TPelkMannschaftsaufstellungDlg::setVisible(bool visible)
 
 void TPelkMannschaftsaufstellungDlg::DruckenF81Click()
 {
-    if (g_druckHandler) g_druckHandler(this, Aktuell());
+    if (g_druckHandler && EingabeAbschliessen()) g_druckHandler(this, Aktuell());
 }
 
 void TPelkMannschaftsaufstellungDlg::HilfeF11Click() { ShowHelpTopic(this, "PelkMschAufstlg.html"); }
@@ -934,6 +935,18 @@ void TPelkMannschaftsaufstellungDlg::FeldVerlassen(QWidget* feld, bool vorwaerts
             return true;
         });
     }
+}
+
+// Before the line-up is saved or printed: the fields left are checked now, and a pass number that
+// still has the focus is looked up as leaving it would, so that no name stays with a number typed
+// over. False when a check refused an entry (it has said so and shows the field).
+bool TPelkMannschaftsaufstellungDlg::EingabeAbschliessen()
+{
+    if (!isVisible()) return true;
+    if (QWidget* f = focusWidget(); f && m_client->isAncestorOf(f)) FeldWechsel(f, Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_feld.data()); IstPassnrEdit(edit))
+        m_pruefungen.push_back([this, edit] { return SnameHolen(edit, false); });
+    return PruefungenAusfuehren(true);
 }
 
 void TPelkMannschaftsaufstellungDlg::keyPressEvent(QKeyEvent* e)

@@ -129,6 +129,7 @@ private:
     // the control clicked gets its click first. Run at once, they report whether all passed.
     void PruefungVormerken(std::function<bool()> pruefung);
     bool PruefungenAusfuehren(bool sofort);
+    bool EingabeAbschliessen();
 
     // Row and side of a grid edit; false when it is none.
     bool FindZeile(const QWidget* w, int& row, bool& heim) const;

@@ -246,4 +246,55 @@ TEST_F(Aufstellungsbedienung, UebernehmenFuelltDieZuletztAngeklickteZeile)
     });
 }
 
+// A pass number typed over and not yet left is looked up before the line-up is saved or printed:
+// the name of the old number never stays with the new one.
+struct Befehlsfall {
+    const char* name;
+    const char* passnr;
+    const char* nameDanach;  // UTF-8
+    Qt::Key befehl;          // F2 saves, F8 prints
+    friend void PrintTo(const Befehlsfall& f, std::ostream* os) { *os << f.name; }
+};
+
+class PassnrVorDemBefehl : public Aufstellungsbedienung, public testing::WithParamInterface<Befehlsfall> {};
+
+TEST_P(PassnrVorDemBefehl, NameGehoertZurGetipptenNummer)
+{
+    const Befehlsfall& f = GetParam();
+    HeimVorgabe(1, kWeiss, "Weiß, Günther");
+    NeueAufstellung([&] {
+        ASSERT_EQ(Feld(dlg->HeimNameEdit[1]), "Weiß, Günther");
+        Klick(dlg->HeimPassnrEdit[1]);
+        Taste(Qt::Key_A, Qt::ControlModifier);
+        Tippen(f.passnr);
+        ASSERT_EQ(Feld(dlg->HeimPassnrEdit[1]), f.passnr);
+        Taste(f.befehl);
+        if (f.befehl == Qt::Key_F8) {
+            ASSERT_EQ(gedruckt.size(), 1u);
+            EXPECT_EQ(gedruckt[0].Heim[1].Passnr.str(), f.passnr);
+            EXPECT_EQ(gedruckt[0].Heim[1].Sname.str(), Ansi(f.nameDanach));
+            EXPECT_EQ(Feld(dlg->HeimNameEdit[1]), f.nameDanach);
+        }
+    });
+    if (f.befehl != Qt::Key_F2) return;
+    // Stored as the name field holds it; the default line-up for the next match the same.
+    const std::string name = Ansi(Gekuerzt(f.nameDanach, dlg->HeimNameEdit[1]).c_str());
+    for (const char* sql : {"SELECT Passnr, Sname FROM Ergebnisse WHERE Heimflag = 1 AND Ergnr = 1;",
+                            "SELECT Passnr, Sname FROM Mschvorgabe WHERE Posindex = 1;"}) {
+        SCOPED_TRACE(sql);
+        const SqlTable t = VereinDb.Query(sql);
+        ASSERT_EQ(t.RowCount(), 1);
+        EXPECT_EQ(t.Cell(0, 0).str(), f.passnr);
+        EXPECT_EQ(t.Cell(0, 1).str(), name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Befehle, PassnrVorDemBefehl,
+    testing::Values(Befehlsfall{"UnbekannteNummerGespeichert", "77777", "", Qt::Key_F2},
+                    Befehlsfall{"BekannteNummerGespeichert", "988598", "Oberhuber-Lindenthal, Hans-Joachim Maximilian",
+                                Qt::Key_F2},
+                    Befehlsfall{"UnbekannteNummerGedruckt", "77777", "", Qt::Key_F8}),
+    CaseName());
+
 }  // namespace
