@@ -80,14 +80,13 @@ void KlickAufSchuetzen(int64_t passnr)
 void Sobald(QDialog* dlg, std::function<void()> schritte)
 {
     auto* t = new QTimer(dlg);
-    auto* warten = new QElapsedTimer;
-    warten->start();
+    QElapsedTimer warten;
+    warten.start();
     QObject::connect(t, &QTimer::timeout, dlg, [=] {
         const bool offen = QApplication::activeModalWidget() == dlg && dlg->isActiveWindow();
-        if (!offen && warten->elapsed() < 10000) return;
+        if (!offen && warten.elapsed() < 10000) return;
         t->stop();
         t->deleteLater();
-        delete warten;
         if (!offen) {
             ADD_FAILURE() << dlg->objectName().toStdString() << " did not open";
             return;
