@@ -55,13 +55,6 @@ QLabel* MakeLabel(QWidget* parent, const char* utf8, int x, int y, bool bold = f
     return l;
 }
 
-// "Leaving" and "entering" a field: focus moves inside the window, not window activation or a popup.
-bool IstFeldwechsel(QEvent* e)
-{
-    const auto reason = static_cast<QFocusEvent*>(e)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
-
 void SetTextStill(QLineEdit* e, const QString& t)
 {
     const QSignalBlocker b(e);
@@ -327,6 +320,8 @@ void TPelkMannschaftsaufstellungDlg::showEvent(QShowEvent* e)
 
 void TPelkMannschaftsaufstellungDlg::FormShow()
 {
+    m_feld = nullptr;
+    m_pruefungen.clear();
     setWindowTitle(AnsiString::Format("Mannschaftsaufstellung %s Saison %s", Konfigdaten.Gauname.c_str(),
                                       Konfigdaten.Saisonname.c_str())
                        .ToQString());
@@ -584,7 +579,7 @@ void TPelkMannschaftsaufstellungDlg::SetPaarung(int disc, const AnsiString& cls,
         HeimVereinAngezeigt = g.Heimvrnr;
         if (PelkSchuetzenAnzeigenDlg) {
             if (PelkSchuetzenAnzeigenDlg->isVisible()) PelkSchuetzenAnzeigenDlg->LoadSchuetzenListe(Intdat.AktVereinsnummer);
-            else if (Konfigdaten.SchuetzenAnzeigeOffen) PelkSchuetzenAnzeigenDlg->Anzeigen();
+            else if (Konfigdaten.SchuetzenAnzeigeOffen) SchuetzenauswahlZeigen();
         }
     }
     ClearGrid();
@@ -668,6 +663,20 @@ bool TPelkMannschaftsaufstellungDlg::IstGridEdit(const QWidget* w) const
     return FindZeile(w, r, h);
 }
 
+bool TPelkMannschaftsaufstellungDlg::IstPassnrEdit(const QLineEdit* e) const
+{
+    int r;
+    bool heim;
+    return e && FindZeile(e, r, heim) && (heim ? HeimPassnrEdit : GastPassnrEdit)[r] == e;
+}
+
+bool TPelkMannschaftsaufstellungDlg::IstScheibennrEdit(const QLineEdit* e) const
+{
+    int r;
+    bool heim;
+    return e && FindZeile(e, r, heim) && (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r] == e;
+}
+
 void TPelkMannschaftsaufstellungDlg::ClearGrid()
 {
     for (auto* arr : {&HeimPassnrEdit, &HeimNameEdit, &HeimScheibennrEdit, &GastPassnrEdit, &GastNameEdit, &GastScheibennrEdit})
@@ -718,16 +727,16 @@ bool Doppelt(const QLineEdit* edit, const std::array<QLineEdit*, kAufstellungZei
 }
 }
 
-void TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit, bool vorwaerts)
+bool TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit, bool vorwaerts)
 {
     int r;
     bool heim;
-    if (!FindZeile(edit, r, heim)) return;
+    if (!FindZeile(edit, r, heim)) return true;
     const QString t = edit->text();
     if (!t.isEmpty() && Doppelt(edit, HeimPassnrEdit, GastPassnrEdit)) {
         ShowMessageBox(AnsiString::Format("Passnr. %s bereits vorhanden!", A(t).c_str()), "Info", MB_OK | MB_ICONINFORMATION);
         edit->setFocus();
-        return;
+        return false;
     }
     QLineEdit* name = (heim ? HeimNameEdit : GastNameEdit)[r];
     if (const auto gefunden = GetSchuetzenname(A(t).ToInt64())) {
@@ -739,17 +748,16 @@ void TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit, bool vorwaerts)
         SetTextStill(name, QString());
     }
     edit->setModified(false);
+    return true;
 }
 
-void TPelkMannschaftsaufstellungDlg::StrNrDoppeltest(QLineEdit* edit)
+bool TPelkMannschaftsaufstellungDlg::StrNrDoppeltest(QLineEdit* edit)
 {
     const QString t = edit->text();
-    if (t.isEmpty()) return;
-    if (Doppelt(edit, HeimScheibennrEdit, GastScheibennrEdit)) {
-        ShowMessageBox(AnsiString::Format("Streifennr. %s bereits vorhanden!", A(t).c_str()), "Info",
-                       MB_OK | MB_ICONINFORMATION);
-        edit->setFocus();
-    }
+    if (t.isEmpty() || !Doppelt(edit, HeimScheibennrEdit, GastScheibennrEdit)) return true;
+    ShowMessageBox(AnsiString::Format("Streifennr. %s bereits vorhanden!", A(t).c_str()), "Info", MB_OK | MB_ICONINFORMATION);
+    edit->setFocus();
+    return false;
 }
 
 void TPelkMannschaftsaufstellungDlg::EditMschstaerkeExit()
@@ -805,6 +813,7 @@ void TPelkMannschaftsaufstellungDlg::Beenden1Click() { reject(); }
 
 void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
 {
+    if (!EingabeAbschliessen()) return;
     const SpeicherStatus st = SaveMannschaftsaufstellung(Aktuell(), Tindex);
     if (st.ergebnis == SpeicherErgebnis::Doppelt) {
         const Doppelung& d = *st.doppelt;
@@ -823,12 +832,33 @@ void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
 
 void TPelkMannschaftsaufstellungDlg::SchtzenanzeigenF51Click()
 {
-    if (m_wklModus && PelkSchuetzenAnzeigenDlg) PelkSchuetzenAnzeigenDlg->Anzeigen();
+    if (m_wklModus) SchuetzenauswahlZeigen();
+}
+
+// While the dialog is being shown (its opening takes a pairing), it is not modal yet: a window
+// shown then is blocked by the modal window that opened the dialog, the list of stored line-ups,
+// and stays blocked when the dialog turns modal. So the picker follows once the dialog stands.
+void TPelkMannschaftsaufstellungDlg::SchuetzenauswahlZeigen()
+{
+    if (m_oeffnet) m_auswahlZeigen = true;
+    else if (PelkSchuetzenAnzeigenDlg) PelkSchuetzenAnzeigenDlg->Anzeigen();
+}
+
+void TPelkMannschaftsaufstellungDlg::setVisible(bool visible)
+{
+    m_auswahlZeigen = false;
+    m_oeffnet = visible && !isVisible();
+    QDialog::setVisible(visible);
+    m_oeffnet = false;
+    if (std::exchange(m_auswahlZeigen, false) && isVisible() && PelkSchuetzenAnzeigenDlg) {
+        PelkSchuetzenAnzeigenDlg->Anzeigen();
+        activateWindow();  // the typing goes on in the dialog, the picker stands beside it
+    }
 }
 
 void TPelkMannschaftsaufstellungDlg::DruckenF81Click()
 {
-    if (g_druckHandler) g_druckHandler(this, Aktuell());
+    if (g_druckHandler && EingabeAbschliessen()) g_druckHandler(this, Aktuell());
 }
 
 void TPelkMannschaftsaufstellungDlg::HilfeF11Click() { ShowHelpTopic(this, "PelkMschAufstlg.html"); }
@@ -838,16 +868,85 @@ void TPelkMannschaftsaufstellungDlg::HilfeF11Click() { ShowHelpTopic(this, "Pelk
 // Checks of a field left, which may show a message or move the focus, run once the focus change
 // is complete and, when a click moved the focus, once the click is done: the control clicked
 // gets its click.
-void TPelkMannschaftsaufstellungDlg::FeldPruefen(const std::function<void()>& pruefung)
+void TPelkMannschaftsaufstellungDlg::PruefungVormerken(std::function<bool()> pruefung)
 {
-    if (!isVisible()) return;
-    if (m_maus->Gedrueckt()) {
-        m_maus->NachDemLoslassen([this, pruefung] { FeldPruefen(pruefung); });
-        return;
+    m_pruefungen.push_back(std::move(pruefung));
+    QTimer::singleShot(0, this, [this] { PruefungenAusfuehren(false); });
+}
+
+bool TPelkMannschaftsaufstellungDlg::PruefungenAusfuehren(bool sofort)
+{
+    if (!isVisible()) {
+        m_pruefungen.clear();
+        return true;
     }
-    m_pruefungLaeuft = true;
-    pruefung();
-    m_pruefungLaeuft = false;
+    if (!sofort && m_maus->Gedrueckt()) {
+        m_maus->NachDemLoslassen([this] { PruefungenAusfuehren(false); });
+        return true;
+    }
+    // A check's message runs a loop of its own; the checks still waiting run after it, in order.
+    if (m_pruefungLaeuft && !sofort) return true;
+    const bool vorher = std::exchange(m_pruefungLaeuft, true);
+    bool ok = true;
+    while (!m_pruefungen.empty()) {
+        const std::function<bool()> pruefung = std::move(m_pruefungen.front());
+        m_pruefungen.erase(m_pruefungen.begin());
+        ok = pruefung() && ok;
+    }
+    m_pruefungLaeuft = vorher;
+    return ok;
+}
+
+// The field that has the dialog's focus changes, however the focus came: by Tab or Enter, by a
+// click, or by a click into the dialog while another window (the picker) was active, where the
+// focus arrives only with the window's activation. Activation alone, or a list closing, leaves
+// the field as it was.
+void TPelkMannschaftsaufstellungDlg::FeldWechsel(QWidget* neu, Qt::FocusReason grund)
+{
+    QWidget* alt = m_feld;
+    if (neu == alt) return;
+    m_feld = neu;
+    // A field that a check of the field left hands the focus on from was never really entered.
+    if (alt && !m_pruefungLaeuft) FeldVerlassen(alt, grund == Qt::TabFocusReason);
+    AktZeilenEdit = neu;
+    auto* edit = qobject_cast<QLineEdit*>(neu);
+    int r;
+    bool heim;
+    if (edit && FindZeile(edit, r, heim)) {
+        if (heim) OnHeimFocus(edit);
+        else OnGastFocus(edit);
+    }
+}
+
+void TPelkMannschaftsaufstellungDlg::FeldVerlassen(QWidget* feld, bool vorwaerts)
+{
+    auto* edit = qobject_cast<QLineEdit*>(feld);
+    if (IstPassnrEdit(edit)) {
+        AktZeilenEdit = edit;  // left before the next field is entered, as the user moved
+        PruefungVormerken([this, edit, vorwaerts] { return SnameHolen(edit, vorwaerts); });
+    } else if (IstScheibennrEdit(edit)) {
+        AktZeilenEdit = edit;
+        PruefungVormerken([this, edit] { return StrNrDoppeltest(edit); });
+    } else if (feld == EditMschstaerke || feld == EditHeimmannschaft || feld == EditGastmannschaft) {
+        PruefungVormerken([this, feld] {
+            if (feld == EditMschstaerke) EditMschstaerkeExit();
+            else if (feld == EditHeimmannschaft) EditHeimmannschaftExit();
+            else EditGastmannschaftExit();
+            return true;
+        });
+    }
+}
+
+// Before the line-up is saved or printed: the fields left are checked now, and a pass number that
+// still has the focus is looked up as leaving it would, so that no name stays with a number typed
+// over. False when a check refused an entry (it has said so and shows the field).
+bool TPelkMannschaftsaufstellungDlg::EingabeAbschliessen()
+{
+    if (!isVisible()) return true;
+    if (QWidget* f = focusWidget(); f && m_client->isAncestorOf(f)) FeldWechsel(f, Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(m_feld.data()); IstPassnrEdit(edit))
+        m_pruefungen.push_back([this, edit] { return SnameHolen(edit, false); });
+    return PruefungenAusfuehren(true);
 }
 
 void TPelkMannschaftsaufstellungDlg::keyPressEvent(QKeyEvent* e)
@@ -861,45 +960,18 @@ void TPelkMannschaftsaufstellungDlg::keyPressEvent(QKeyEvent* e)
 
 bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
 {
-    auto* edit = qobject_cast<QLineEdit*>(watched);
-    int r = 0;
-    bool heim = true;
-    const bool grid = edit && FindZeile(edit, r, heim);
-    const bool passnr = grid && (heim ? HeimPassnrEdit : GastPassnrEdit)[r] == edit;
-    const bool streifen = grid && (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r] == edit;
-
     switch (e->type()) {
     case QEvent::KeyPress: {
+        // Esc, Enter and F1 are seen before the fields by the key preview.
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape) {
-            Beenden1Click();  // the dialog sees Esc before its fields
-            return true;
-        }
-        if (streifen && (k->text() == " " || k->text() == "*")) return true;
+        if (IstScheibennrEdit(qobject_cast<QLineEdit*>(watched)) && (k->text() == " " || k->text() == "*")) return true;
         break;
     }
     case QEvent::FocusIn:
-        if (IstFeldwechsel(e) && watched->isWidgetType()) AktZeilenEdit = static_cast<QWidget*>(watched);
-        if (grid && IstFeldwechsel(e)) {
-            if (heim) OnHeimFocus(edit);
-            else OnGastFocus(edit);
-        }
+        // Fields of the dialog only: a drop-down list is a window of its own.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this)
+            FeldWechsel(w, static_cast<QFocusEvent*>(e)->reason());
         break;
-    case QEvent::FocusOut: {
-        // A field that a check of the field left hands the focus on from was never really entered.
-        if (!IstFeldwechsel(e) || m_pruefungLaeuft) break;
-        // Left before the next field is entered, as the user moved.
-        if (passnr || streifen) AktZeilenEdit = edit;
-        const bool vorwaerts = static_cast<QFocusEvent*>(e)->reason() == Qt::TabFocusReason;
-        std::function<void()> handler;
-        if (passnr) handler = [this, edit, vorwaerts] { SnameHolen(edit, vorwaerts); };
-        else if (streifen) handler = [this, edit] { StrNrDoppeltest(edit); };
-        else if (watched == EditMschstaerke) handler = [this] { EditMschstaerkeExit(); };
-        else if (watched == EditHeimmannschaft) handler = [this] { EditHeimmannschaftExit(); };
-        else if (watched == EditGastmannschaft) handler = [this] { EditGastmannschaftExit(); };
-        if (handler) QTimer::singleShot(0, this, [this, handler] { FeldPruefen(handler); });
-        break;
-    }
     default: break;
     }
     return QDialog::eventFilter(watched, e);

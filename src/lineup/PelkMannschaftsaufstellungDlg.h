@@ -3,6 +3,7 @@
 #include "AufstellungStore.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <vector>
@@ -81,6 +82,7 @@ public:
     int GastVereinAngezeigt = 0;
 
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -116,20 +118,34 @@ private:
     void OnTeamFocus(QLineEdit* edit, int verein, int& angezeigt, int& andereAngezeigt);
     void OnHeimFocus(QLineEdit* edit);
     void OnGastFocus(QLineEdit* edit);
-    void SnameHolen(QLineEdit* edit, bool vorwaerts);
-    void StrNrDoppeltest(QLineEdit* edit);
+    // Checks of a field left; false when they refused the entry.
+    bool SnameHolen(QLineEdit* edit, bool vorwaerts);
+    bool StrNrDoppeltest(QLineEdit* edit);
     void ConnectEditableCombos();
-    void FeldPruefen(const std::function<void()>& pruefung);
+    void SchuetzenauswahlZeigen();
+    void FeldWechsel(QWidget* neu, Qt::FocusReason grund);
+    void FeldVerlassen(QWidget* feld, bool vorwaerts);
+    // Checks of fields left wait until the focus change, and a click that made it, are complete:
+    // the control clicked gets its click first. Run at once, they report whether all passed.
+    void PruefungVormerken(std::function<bool()> pruefung);
+    bool PruefungenAusfuehren(bool sofort);
+    bool EingabeAbschliessen();
 
     // Row and side of a grid edit; false when it is none.
     bool FindZeile(const QWidget* w, int& row, bool& heim) const;
     bool IstGridEdit(const QWidget* w) const;
+    bool IstPassnrEdit(const QLineEdit* e) const;
+    bool IstScheibennrEdit(const QLineEdit* e) const;
 
     QWidget* m_client = nullptr;
     bool m_wklModus = false;
     int m_ladeDisziplin = 0;  // discipline of the opened line-up, also when the list no longer has it
     QString m_vorgabeName;    // home team name the shown rows belong to
+    QPointer<QWidget> m_feld;       // the field that has the dialog's focus, as the checks saw it
+    std::vector<std::function<bool()>> m_pruefungen;  // checks of fields left, waiting
     bool m_pruefungLaeuft = false;  // a check of a field left is running
+    bool m_oeffnet = false;         // the dialog is being shown
+    bool m_auswahlZeigen = false;   // the picker is to be shown once it is
     class MausTaste;
     MausTaste* m_maus = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <utility>
 
 DialogKeyPreview::DialogKeyPreview(QDialog* dialog, QString helpTopic)
     : QObject(dialog), m_dialog(dialog), m_helpTopic(std::move(helpTopic))
@@ -26,10 +27,22 @@ void DialogKeyPreview::focusNext(QWidget* cur)
 
 bool DialogKeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // An open drop-down list closes as soon as it sees Esc, in the shortcut check; the key
+        // press itself then comes to the control under the list. That Esc was the list's.
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activePopupWidget())
+            m_listClosing = true;
+        return false;
+    case QEvent::KeyRelease: m_listClosing = false; return false;
+    case QEvent::KeyPress: break;
+    default: return false;
+    }
+    if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w->window() != m_dialog) return false;
     auto* k = static_cast<QKeyEvent*>(event);
+    if (k->key() == Qt::Key_Escape && std::exchange(m_listClosing, false)) return true;
     const auto mods = k->modifiers() & ~Qt::KeypadModifier;
     if (mods != Qt::NoModifier) return false;
     switch (k->key()) {

@@ -1,6 +1,7 @@
 #pragma once
 // Keys that a dialog sees before its controls: Enter moves the focus to the next control
-// (and goes no further), Esc closes the dialog, F1 shows the dialog's help topic.
+// (and goes no further), Esc closes the dialog (or only the drop-down list that is open), F1 shows
+// the dialog's help topic.
 #include <QObject>
 #include <QString>
 
@@ -16,4 +17,5 @@ private:
     void focusNext(QWidget* from);
     QDialog* m_dialog;
     QString m_helpTopic;
+    bool m_listClosing = false;  // the Esc being pressed closes an open drop-down list
 };

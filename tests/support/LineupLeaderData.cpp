@@ -1,6 +1,7 @@
 #include "LineupLeaderData.h"
 
 #include "data/Database.h"
+#include "support/Fixtures.h"
 
 void FillLineupLeaderData()
 {
@@ -21,4 +22,19 @@ void FillLineupLeaderData()
     run("INSERT INTO Gegner (Disznr, Mklnr, Kampfnr, Heimvrnr, Heimmschnr, Gastvrnr, Gastmschnr) VALUES "
         "(0, 1, 1, 3, 2, 1, 2), (0, 1, 1, 0, 1, 2, 1), (0, 1, 1, 1, 1, 2, 1), (0, 1, 1, 2, 2, 3, 1), "
         "(0, 1, 2, 2, 1, 1, 1), (0, 1, 3, 1, 1, 3, 1), (0, 2, 1, 3, 1, 2, 2), (0, 2, 2, 2, 2, 3, 1);");
+}
+
+void FillLineupLangeNamen()
+{
+    using namespace lineupdata;
+    WklDb.Exec("UPDATE Vereine_gau SET Name = ? WHERE Nummer = ?;",
+               {SqlText(Ansi("Feuerschützengesellschaft Weißenbach-Oberndorf")), SqlInt(kMoor)});
+    const std::pair<int64_t, const char*> schuetzen[] = {
+        {kWeiss, "Weiß, Günther"},
+        {kOberhuber, "Oberhuber-Lindenthal, Hans-Joachim Maximilian"},
+        {kSchaefer, "Schäfer-Großmann, Anna-Katharina"},
+    };
+    for (const auto& [passnr, name] : schuetzen)
+        WklDb.Exec("INSERT INTO Schuetzen (Passnr, VrNr, Name, Gebdat) VALUES (?, ?, ?, '01.01.1970');",
+                   {SqlInt(passnr), SqlInt(kMoor), SqlText(Ansi(name))});
 }
