@@ -656,13 +656,6 @@ bool TPelkMannschaftsaufstellungDlg::FindZeile(const QWidget* w, int& row, bool&
     return false;
 }
 
-bool TPelkMannschaftsaufstellungDlg::IstGridEdit(const QWidget* w) const
-{
-    int r;
-    bool h;
-    return FindZeile(w, r, h);
-}
-
 bool TPelkMannschaftsaufstellungDlg::IstPassnrEdit(const QLineEdit* e) const
 {
     int r;

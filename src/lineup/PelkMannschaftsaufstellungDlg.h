@@ -133,7 +133,6 @@ private:
 
     // Row and side of a grid edit; false when it is none.
     bool FindZeile(const QWidget* w, int& row, bool& heim) const;
-    bool IstGridEdit(const QWidget* w) const;
     bool IstPassnrEdit(const QLineEdit* e) const;
     bool IstScheibennrEdit(const QLineEdit* e) const;
 
