@@ -1,5 +1,6 @@
 // The RIKA SAG 1 and SAM 4000 components over pseudo-terminals: the CPU an open port costs
-// with a silent machine and with an idle machine answering every poll, and the time from a
+// with a silent machine and with an idle machine answering every poll (the simulated machine
+// runs in this process; its thread is left out of the figure), and the time from a
 // record's last byte to its rows committed in Pelk32.db by the results-entry window (offscreen).
 // The SAM's deliberate pause before its acknowledgement is left out.
 //   bench_pollmachines [idle seconds=10] [records=30]
@@ -37,19 +38,21 @@ double CpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// Runs the event loop for the time given and returns the share of one core used meanwhile.
-double CpuShare(int seconds)
+// Runs the event loop for the time given; returns the share of one core the program used
+// meanwhile: the process without the simulated machine's thread.
+double CpuShare(int seconds, const MachineSimulator& machine)
 {
     QEventLoop loop;
     QTimer t;
     t.setSingleShot(true);
     t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = CpuSeconds(), sim0 = machine.ReaderCpuSeconds();
     const auto wall0 = Clock::now();
     t.start(seconds * 1000);
     loop.exec();
-    return 100 * (CpuSeconds() - cpu0) / std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double program = (CpuSeconds() - cpu0) - (machine.ReaderCpuSeconds() - sim0);
+    return 100 * program / std::chrono::duration<double>(Clock::now() - wall0).count();
 }
 
 template <class Com> void Idle(const char* name, PollSimulator::Protocol p, int seconds)
@@ -60,11 +63,11 @@ template <class Com> void Idle(const char* name, PollSimulator::Protocol p, int 
         Com com;
         com.SetPort(sim.PortName());
         com.SetConnected(true);
-        const double share = CpuShare(seconds);
+        const double share = CpuShare(seconds, sim.Line);
         com.SetConnected(false);
-        std::printf("%s, port open, %s, %d s: %.3f %% of one core%s, %d polls\n", name,
+        std::printf("%s, port open, %s, %d s: %.3f %% of one core (goal: below %s), %d polls\n", name,
                     answering ? "idle machine answering every poll" : "silent machine", seconds, share,
-                    answering ? " (with the simulated machine, which runs in this process)" : " (goal: below 1 %)", sim.Polls());
+                    answering ? "0.5 %" : "1 %", sim.Polls());
     }
 }
 

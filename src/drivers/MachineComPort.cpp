@@ -120,6 +120,9 @@ void TMachineComPort::SyncWindowProc(int kind, const AnsiString& text, int code)
     case SYNC_ERROR:
         if (OnError) OnError(this, code);
         break;
+    case SYNC_STATUS:
+        if (OnStatus) OnStatus(this, code);
+        break;
     default:
         break;
     }

@@ -9,7 +9,7 @@
 
 // Hand-off kinds (the WParam of WM_SYNC) and the thread messages of the workers.
 enum : unsigned { WM_SYNC = 0x401, WM_SENDSTRING = 0x402, WM_STOPTHREAD = 0x403 };
-enum : int { SYNC_DATA = 1, SYNC_ERROR = 2, SYNC_EDIT = 3, SYNC_RESET = 4 };
+enum : int { SYNC_DATA = 1, SYNC_ERROR = 2, SYNC_EDIT = 3, SYNC_RESET = 4, SYNC_STATUS = 5 };
 // ErrorCode of OnError: the machine did not answer, or its line went away (device unplugged).
 enum : int { ERROR_NO_ANSWER = 0, ERROR_LINE_LOST = 2 };
 
@@ -81,10 +81,14 @@ class TMachineComPort : public TCustomComPort {
 public:
     using TDataEvent = std::function<void(TCustomComPort* Sender, const AnsiString& Data)>;
     using TErrorEvent = std::function<void(TCustomComPort* Sender, int ErrorCode)>;
+    // Status of a machine that stays connected: it fell silent, or answers again (RIKA SAG 1).
+    enum : int { STATUS_SILENT = 1, STATUS_ANSWERING = 2 };
+    using TStatusEvent = std::function<void(TCustomComPort* Sender, int Status)>;
 
     // Raised on the main thread.
     TDataEvent OnData;
     TErrorEvent OnError;
+    TStatusEvent OnStatus;   // raised on the main thread
 
     // Posts WM_SYNC to the main thread (any thread). Records and correction requests were
     // acknowledged to the machine: they are handed on also when the port closes first. Errors

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
 #include <termios.h>
@@ -49,6 +50,7 @@ void MachineSimulator::StartReading()
 {
     m_stop = false;
     m_thread = std::thread([this] { ReadLoop(); });
+    pthread_getcpuclockid(m_thread.native_handle(), &m_readerClock);
 }
 
 void MachineSimulator::StopReading()
@@ -188,6 +190,13 @@ bool MachineSimulator::WriteSlowly(std::string_view bytes, std::chrono::microsec
         std::this_thread::sleep_for(gap);
     }
     return true;
+}
+
+double MachineSimulator::ReaderCpuSeconds() const
+{
+    timespec ts{};
+    if (clock_gettime(m_readerClock, &ts) != 0) return 0;
+    return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
 std::string MachineSimulator::FromProgram() const

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -55,6 +56,10 @@ public:
     std::vector<Record> Records() const;
     void ClearRecords();
 
+    // CPU time the simulator's reading thread (where its script runs) has used: benchmarks
+    // leave it out of the program's share.
+    double ReaderCpuSeconds() const;
+
     // Waits until pred holds over the bytes received so far; false at the time-out.
     bool WaitForFromProgram(const std::function<bool(const std::string&)>& pred,
                             std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
@@ -82,6 +87,7 @@ private:
     std::mutex m_writeMutex;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
+    clockid_t m_readerClock{};
 };
 
 // Runs the main thread's event loop until pred holds or the time is up. The default is generous:

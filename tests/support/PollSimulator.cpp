@@ -32,14 +32,14 @@ void PollSimulator::SetProbeAnswer(std::string bytes)
     m_p.idleAnswer = std::move(bytes);
 }
 
-void PollSimulator::QueueRecord(std::string body)
+void PollSimulator::QueueRecord(std::string body, int missedConfirms)
 {
     std::string bytes(1, static_cast<char>(m_p.recordStart));
     bytes += body;
     bytes += static_cast<char>(m_p.recordEnd);
     bytes += m_p.trailer;
     std::lock_guard lock(m_mutex);
-    m_items.push_back({std::move(bytes), true});
+    m_items.push_back({std::move(bytes), true, missedConfirms});
 }
 
 void PollSimulator::QueueRaw(std::string bytes)
@@ -83,7 +83,15 @@ void PollSimulator::OnByte(uint8_t b)
             }
         } else if (b == m_p.confirm) {
             ++m_confirms;
-            if (!m_items.empty() && m_items.front().record && m_items.front().sent) m_items.pop_front();
+            if (!m_items.empty() && m_items.front().record && m_items.front().sent) {
+                Item& i = m_items.front();
+                if (i.missed > 0) {
+                    --i.missed;
+                    i.sent = false;
+                } else {
+                    m_items.pop_front();
+                }
+            }
         }
     }
     m_cv.notify_all();

@@ -32,7 +32,8 @@ public:
     void SetStartAnswer(std::string bytes);              // RIKA: its version after the start byte
     void SetProbeAnswer(std::string bytes);              // answer to polls while no record waits
     // A record (the bytes between its start and end byte) sent on the next poll until confirmed.
-    void QueueRecord(std::string body);
+    // missedConfirms: so many confirmations the machine misses; it sends the record again after each.
+    void QueueRecord(std::string body, int missedConfirms = 0);
     // Bytes sent once on the next poll, as they stand (a broken or stalled record, noise).
     void QueueRaw(std::string bytes);
 
@@ -57,6 +58,7 @@ private:
     struct Item {
         std::string bytes;
         bool record;
+        int missed = 0;
         bool sent = false;
     };
     std::deque<Item> m_items;
