@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <sqlite3.h>
 
 namespace {
@@ -38,21 +39,44 @@ double CpuSeconds()
     return ts.tv_sec + ts.tv_nsec / 1e9;
 }
 
-// Runs the event loop for the time given; returns the share of one core the program used
-// meanwhile: the process without the simulated machine's thread.
-double CpuShare(int seconds, const MachineSimulator& machine)
+// Context switches of this process's threads but the simulated machine's: the program's
+// wake-ups.
+long long ProgramWakeups(const MachineSimulator& machine)
+{
+    long long n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == std::to_string(machine.ReaderThreadId())) continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos) n += std::atoll(line.substr(line.find(':') + 1).c_str());
+    }
+    return n;
+}
+
+struct IdleFigures {
+    double share;         // % of one core the program used
+    double wakeupsPerPoll;
+};
+
+// Runs the event loop for the time given: the program's share of one core meanwhile (the
+// process without the simulated machine's thread) and its wake-ups for each poll.
+IdleFigures Measure(int seconds, const PollSimulator& sim)
 {
     QEventLoop loop;
     QTimer t;
     t.setSingleShot(true);
     t.setTimerType(Qt::PreciseTimer);
     QObject::connect(&t, &QTimer::timeout, &loop, &QEventLoop::quit);
-    const double cpu0 = CpuSeconds(), sim0 = machine.ReaderCpuSeconds();
+    const double cpu0 = CpuSeconds(), sim0 = sim.Line.ReaderCpuSeconds();
+    const long long wake0 = ProgramWakeups(sim.Line);
+    const int polls0 = sim.Polls();
     const auto wall0 = Clock::now();
     t.start(seconds * 1000);
     loop.exec();
-    const double program = (CpuSeconds() - cpu0) - (machine.ReaderCpuSeconds() - sim0);
-    return 100 * program / std::chrono::duration<double>(Clock::now() - wall0).count();
+    const double program = (CpuSeconds() - cpu0) - (sim.Line.ReaderCpuSeconds() - sim0);
+    const int polls = sim.Polls() - polls0;
+    return {100 * program / std::chrono::duration<double>(Clock::now() - wall0).count(),
+            polls > 0 ? double(ProgramWakeups(sim.Line) - wake0) / polls : 0};
 }
 
 template <class Com> void Idle(const char* name, PollSimulator::Protocol p, int seconds)
@@ -63,11 +87,15 @@ template <class Com> void Idle(const char* name, PollSimulator::Protocol p, int 
         Com com;
         com.SetPort(sim.PortName());
         com.SetConnected(true);
-        const double share = CpuShare(seconds, sim.Line);
+        const IdleFigures f = Measure(seconds, sim);
         com.SetConnected(false);
-        std::printf("%s, port open, %s, %d s: %.3f %% of one core (goal: below %s), %d polls\n", name,
-                    answering ? "idle machine answering every poll" : "silent machine", seconds, share,
-                    answering ? "0.5 %" : "1 %", sim.Polls());
+        if (answering)
+            std::printf("%s, port open, idle machine answering every poll, %d s: %.3f %% of one core (goal: below 0.5 %%), "
+                        "%d polls, %.2f wake-ups of the program per poll\n",
+                        name, seconds, f.share, sim.Polls(), f.wakeupsPerPoll);
+        else
+            std::printf("%s, port open, silent machine, %d s: %.3f %% of one core (goal: below 1 %%), %d polls\n", name, seconds,
+                        f.share, sim.Polls());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MachineComPort.h"
 
+#include <algorithm>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -60,16 +61,35 @@ void TMachineComPort::PostSync(int kind, AnsiString text, int code)
     PostToMainThread([this, kind, text = std::move(text), code] { SyncWindowProc(kind, text, code); }, keep);
 }
 
+TMachineComPort::TMachineComPort(QObject* owner) : TCustomComPort(owner)
+{
+    // An unplugged machine is reported at once; the component's waits end with it.
+    OnLineLost = [this](TCustomComPort*) { PostSync(SYNC_ERROR, {}, ERROR_LINE_LOST); };
+}
+
 TMachineComPort::TByteWait TMachineComPort::ReadByteWait(uint8_t& b, std::chrono::milliseconds timeout,
                                                         const TWorkerThread& worker)
 {
+    if (m_inPos < m_inLen) {
+        b = static_cast<uint8_t>(m_in[m_inPos++]);
+        return TByteWait::Byte;
+    }
     const auto until = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (worker.Terminated()) return TByteWait::Stopped;
-        if (Read(&b, 1) == 1) return TByteWait::Byte;
+        if (worker.Terminated() || LineLost()) return TByteWait::Stopped;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return TByteWait::Timeout;
-        WaitForInput(left, worker.StopEvent().Fd());
+        // An idle poll costs one poll() and one read(): no look at the input count first.
+        if (!WaitForInput(std::max(left, std::chrono::milliseconds(0)), worker.StopEvent().Fd())) {
+            if (worker.Terminated() || LineLost()) return TByteWait::Stopped;
+            if (std::chrono::steady_clock::now() >= until) return TByteWait::Timeout;
+            continue;
+        }
+        m_inLen = Read(m_in, sizeof m_in);
+        m_inPos = 0;
+        if (m_inLen > 0) {
+            b = static_cast<uint8_t>(m_in[m_inPos++]);
+            return TByteWait::Byte;
+        }
     }
 }
 
@@ -93,12 +113,38 @@ TMachineComPort::TRecordRead TMachineComPort::ReadRecord(std::string& record, ui
         // An over-long record is read on to its end (or its gap) and dropped: the next poll
         // then starts on a clean line.
         if (record.size() >= max) tooLong = true;
-        if (!tooLong) record += b == 0x0D ? ';' : static_cast<char>(b);
+        if (!tooLong) record += static_cast<char>(b);
     }
+}
+
+bool TMachineComPort::PauseDropping(std::chrono::milliseconds time, const TWorkerThread& worker)
+{
+    m_inPos = m_inLen = 0;
+    const auto until = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        if (worker.Terminated() || LineLost()) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        // A quiet line costs one poll() for the whole pause, and nothing is left to drop after it.
+        if (WaitForInput(std::max(left, std::chrono::milliseconds(0)), worker.StopEvent().Fd())) {
+            Read(m_in, sizeof m_in);
+            continue;
+        }
+        if (worker.Terminated() || LineLost()) return false;
+        if (std::chrono::steady_clock::now() >= until) return true;
+    }
+}
+
+void TMachineComPort::HandOnConfirmed(std::string record)
+{
+    if (record == m_lastConfirmed) return;
+    m_lastConfirmed = record;
+    std::replace(record.begin(), record.end(), '\r', ';');
+    PostSync(SYNC_DATA, AnsiString(std::move(record)));
 }
 
 void TMachineComPort::DropInput()
 {
+    m_inPos = m_inLen = 0;
     char buf[256];
     while (InputCount() > 0 && Read(buf, sizeof buf) > 0) {
     }
@@ -109,6 +155,25 @@ int TMachineComPort::ProbeByte(std::chrono::milliseconds wait)
     uint8_t b = 0;
     if (!WaitForInput(wait) || Read(&b, 1) != 1) return -1;
     return b;
+}
+
+std::string TMachineComPort::ProbeBytes(std::chrono::milliseconds wait, std::size_t max)
+{
+    std::string bytes;
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (!WaitForInput(std::max(left, std::chrono::milliseconds(0)))) {
+            if (LineLost() || std::chrono::steady_clock::now() >= until) break;
+            continue;
+        }
+        char buf[256];
+        const int n = Read(buf, sizeof buf);
+        bytes.append(buf, static_cast<std::size_t>(std::max(n, 0)));
+    }
+    DropInput();   // a byte the time left over is no part of the answer
+    if (bytes.size() > max) bytes.resize(max);
+    return bytes;
 }
 
 void TMachineComPort::SyncWindowProc(int kind, const AnsiString& text, int code)
@@ -132,21 +197,17 @@ TProbeScope::TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool
     : m_port(port), m_rx(port.OnRxChar), m_afterOpen(port.OnAfterOpen), m_beforeClose(port.OnBeforeClose),
       m_lost(port.OnLineLost), m_clearRx(rxChar), m_clearAfterOpen(afterOpen), m_clearBeforeClose(beforeClose)
 {
-    if (rxChar) {
-        port.OnRxChar = nullptr;
-        port.OnLineLost = nullptr;
-    }
+    if (rxChar) port.OnRxChar = nullptr;
     if (afterOpen) port.OnAfterOpen = nullptr;
     if (beforeClose) port.OnBeforeClose = nullptr;
+    port.OnLineLost = nullptr;
 }
 
 TProbeScope::~TProbeScope()
 {
     m_port.SetConnected(false);
-    if (m_clearRx) {
-        m_port.OnRxChar = m_rx;
-        m_port.OnLineLost = m_lost;
-    }
+    m_port.OnLineLost = m_lost;
+    if (m_clearRx) m_port.OnRxChar = m_rx;
     if (m_clearAfterOpen) m_port.OnAfterOpen = m_afterOpen;
     if (m_clearBeforeClose) m_port.OnBeforeClose = m_beforeClose;
 }

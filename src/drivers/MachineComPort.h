@@ -44,8 +44,12 @@ public:
 
     void Start(TThreadPriority priority = tpNormal);
     // Tells the thread to stop; every wait of the thread ends at once.
-    void Terminate() { m_stop.Set(); }
-    bool Terminated() const { return m_stop.IsSet(); }
+    void Terminate()
+    {
+        m_stopping = true;
+        m_stop.Set();
+    }
+    bool Terminated() const { return m_stopping.load(); }
     void WaitFor();
     const WakeEvent& StopEvent() const { return m_stop; }
     // Sleeps; false when told to stop meanwhile.
@@ -56,6 +60,7 @@ protected:
 
 private:
     WakeEvent m_stop;
+    std::atomic<bool> m_stopping{false};   // looked at between every two steps: no system call
     std::thread m_thread;
 };
 
@@ -63,7 +68,7 @@ private:
 struct TPollTimings {
     std::chrono::milliseconds AnswerWait{10000};  // for the answer to the start byte, a poll or a command
     std::chrono::milliseconds ByteGap{3000};      // between two bytes of a record: longer is a stalled record
-    std::chrono::milliseconds PollPause{0};       // before each poll
+    std::chrono::milliseconds PollPause{0};       // SAM: before each poll; RIKA: from a poll to the look for its answer
     std::chrono::milliseconds AckPause{0};        // before a record is acknowledged
     std::chrono::milliseconds ProbeWait{100};     // for each answer of the probe
 };
@@ -95,29 +100,45 @@ public:
     // and the rest belong to their opening and are dropped by a close.
     void PostSync(int kind, AnsiString text = {}, int code = 0);
 
-    // Worker side of the polled machines. Every wait ends at the worker's stop.
+    // Worker side of the polled machines. Every wait ends at the worker's stop and at once on
+    // a lost line (Stopped: the worker then only ends).
     enum class TByteWait { Byte, Timeout, Stopped };
     TByteWait ReadByteWait(uint8_t& b, std::chrono::milliseconds timeout, const TWorkerThread& worker);
     enum class TRecordRead { Complete, Stopped, Stalled, TooLong };
-    // Collects a record's bytes up to `end` (not kept), CR turned into ';'. A gap longer than
-    // `gap` between two bytes or more than `max` bytes ends it unfinished.
+    // Collects a record's bytes up to `end` (not kept), as they came. A gap longer than `gap`
+    // between two bytes or more than `max` bytes ends it unfinished.
     TRecordRead ReadRecord(std::string& record, uint8_t end, std::size_t max, std::chrono::milliseconds gap,
                            const TWorkerThread& worker);
+    // Pauses for `time`, dropping what the line brings meanwhile (noise: each answer must be
+    // its own). False when told to stop or the line is lost.
+    bool PauseDropping(std::chrono::milliseconds time, const TWorkerThread& worker);
+    // A record the machine was just told it got: handed on with CR as ';', unless it equals the
+    // record confirmed before it byte for byte (sent again: the machine missed our confirmation).
+    void HandOnConfirmed(std::string record);
     void WriteByte(uint8_t b) { Write(&b, 1); }
     // Reads and drops what is waiting (a flush of a pseudo-terminal can lose bytes that follow).
     void DropInput();
     // Probe side (caller's thread): the first byte within `wait`, -1 when none came.
     int ProbeByte(std::chrono::milliseconds wait);
+    // Probe side: every byte that comes within the whole of `wait` (at most `max` kept).
+    std::string ProbeBytes(std::chrono::milliseconds wait, std::size_t max);
 
 protected:
-    explicit TMachineComPort(QObject* owner) : TCustomComPort(owner) {}
+    explicit TMachineComPort(QObject* owner);
     // Main thread: acts on a posted WM_SYNC.
     virtual void SyncWindowProc(int kind, const AnsiString& text, int code);
+
+private:
+    // The worker's receive buffer: one read takes what has come.
+    char m_in[256];
+    int m_inPos = 0, m_inLen = 0;
+    // The last record confirmed to the machine; kept over closing and opening the port.
+    std::string m_lastConfirmed;
 };
 
 // The probe's frame: clears the port handlers that would start or stop a worker and puts
-// them back on every way out, after closing the port. Clearing the receive handler also
-// clears the lost-line handler: the probe sees a dead line itself.
+// them back on every way out, after closing the port. The lost-line handler is cleared too:
+// the probe sees a dead line itself.
 class TProbeScope {
 public:
     TProbeScope(TCustomComPort& port, bool rxChar, bool afterOpen, bool beforeClose);

@@ -58,26 +58,38 @@ void TRikaComThread::Execute()
     TRikaCom& c = *Owner;
     const TPollTimings t = c.m_timings;
     uint8_t b = 0;
-    // The start byte goes before any command: the machine takes none before it.
+    // The start byte goes before any command: the machine takes none before it. Left without
+    // an answer, it is the one error of the opening.
     c.WriteByte(TRikaCom::Start);
-    if (Sleep(100ms)) {
-        if (c.ReadByteWait(b, t.AnswerWait, *this) == TRikaCom::TByteWait::Timeout) c.PostSync(SYNC_ERROR);
-        c.DropInput();
-    }
+    if (Sleep(100ms) && c.ReadByteWait(b, t.AnswerWait, *this) == TRikaCom::TByteWait::Timeout) c.PostSync(SYNC_ERROR);
+    // A poll or command without an answer is no error: the machine may be busy. Its silence and
+    // its coming back are reported once each.
+    bool silent = false;
+    auto heard = [&] {
+        if (!silent) return;
+        silent = false;
+        c.PostSync(SYNC_STATUS, {}, TRikaCom::STATUS_ANSWERING);
+    };
     std::string record;
-    while (Sleep(t.PollPause)) {
-        // Whatever still waits is left over from noise: each answer must be its own.
+    while (!Terminated() && !c.LineLost()) {
+        // Whatever waits is left over from noise: each answer must be its own.
         c.DropInput();
-        c.ProcessCommand(*this);
-        if (Terminated()) break;
-        c.DropInput();
+        const auto command = c.ProcessCommand(*this);
+        if (command == TRikaCom::TByteWait::Stopped) break;
+        if (command == TRikaCom::TByteWait::Byte) heard();
+        if (command) c.DropInput();
         c.WriteByte(TRikaCom::SYN);
-        const auto got = c.ReadByteWait(b, t.AnswerWait, *this);
+        // The answer is looked for after the pause, by which a machine has given it: one
+        // wake-up a poll.
+        if (!Sleep(t.PollPause)) break;
+        const auto got = c.ReadByteWait(b, std::max(t.AnswerWait - t.PollPause, 0ms), *this);
         if (got == TRikaCom::TByteWait::Stopped) break;
         if (got == TRikaCom::TByteWait::Timeout) {
-            c.PostSync(SYNC_ERROR);
+            if (!silent) c.PostSync(SYNC_STATUS, {}, TRikaCom::STATUS_SILENT);
+            silent = true;
             continue;
         }
+        heard();
         if (b != TRikaCom::SOH) continue;
         const auto r = c.ReadRecord(record, TRikaCom::EOT, TRikaCom::MaxRecord, t.ByteGap, *this);
         if (r == TRikaCom::TRecordRead::Stopped) break;
@@ -90,10 +102,9 @@ void TRikaComThread::Execute()
         // Confirmed before it is handed on: the window closes the port for the record, and the
         // machine must not keep it for the next poll.
         c.WriteByte(TRikaCom::FF);
-        c.PostSync(SYNC_DATA, AnsiString(std::move(record)));
-        record.clear();
+        c.HandOnConfirmed(std::move(record));
     }
-    c.WriteByte(TRikaCom::End);
+    if (!c.LineLost()) c.WriteByte(TRikaCom::End);
 }
 
 TRikaCom::TRikaCom(QObject* owner) : TMachineComPort(owner)
@@ -131,16 +142,16 @@ void TRikaCom::SendString(const AnsiString& text)
     if (Thread) Thread->Queue.Post({WM_SENDSTRING, 0, text});
 }
 
-void TRikaCom::ProcessCommand(TRikaComThread& thread)
+std::optional<TRikaCom::TByteWait> TRikaCom::ProcessCommand(TRikaComThread& thread)
 {
     const auto m = thread.Queue.Peek();
-    if (!m || m->Msg != WM_SENDSTRING) return;
+    if (!m || m->Msg != WM_SENDSTRING) return std::nullopt;
     std::string frame(1, static_cast<char>(ESC));
     frame += m->Text.str();
     if (frame.back() != static_cast<char>(CR)) frame += static_cast<char>(CR);
     WriteStr(frame);
     uint8_t b = 0;
-    if (ReadByteWait(b, m_timings.AnswerWait, thread) == TByteWait::Timeout) PostSync(SYNC_ERROR);
+    return ReadByteWait(b, m_timings.AnswerWait, thread);
 }
 
 bool TRikaCom::Test(AnsiString& Version)
@@ -149,12 +160,8 @@ bool TRikaCom::Test(AnsiString& Version)
     TProbeScope scope(*this, false, true, true);
     SetConnected(true);
     WriteByte(Start);
-    // The version comes in one go: taken until the line is quiet for a moment.
-    std::string version;
-    for (int b = ProbeByte(m_timings.ProbeWait); b >= 0 && version.size() < MaxVersion; b = ProbeByte(20ms))
-        version += static_cast<char>(b);
-    DropInput();
-    Version = AnsiString(version);
+    // The machine has its full time after the start byte; its version comes meanwhile.
+    Version = AnsiString(ProbeBytes(m_timings.ProbeWait, MaxVersion));
     WriteByte(SYN);
     const int b = ProbeByte(m_timings.ProbeWait);
     const bool answered = b == 0x00 || b == 0x01;

@@ -1,7 +1,8 @@
 #pragma once
 // RIKA SAG 1 component: a polling thread sends the start byte, the queued settings commands
 // (ESC, text, CR) and SYN polls, collects each record between SOH and EOT, confirms it with FF
-// and hands it to the main thread.
+// and hands it to the main thread. A poll the machine leaves unanswered is no error: its
+// silence and its coming back are reported through OnStatus.
 #include "MachineComPort.h"
 
 enum RikaSchuss : uint8_t { sz1, sz2, sz3, sz4, sz5 };
@@ -82,9 +83,8 @@ private:
     friend class TRikaComThread;
     void OnAfterOpenEvent(TCustomComPort* Sender);
     void OnBeforeCloseEvent(TCustomComPort* Sender);
-    void ProcessCommand(TRikaComThread& thread);
-    // False when the stop came.
-    bool ExpectAnswer(TRikaComThread& thread);
+    // Sends the next queued command and waits for its answer byte; none when nothing was queued.
+    std::optional<TByteWait> ProcessCommand(TRikaComThread& thread);
 
     TRikaConfig Config{this};
     std::unique_ptr<TRikaComThread> Thread;   // main thread only

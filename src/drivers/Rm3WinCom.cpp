@@ -8,18 +8,6 @@ bool StartsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
-// The model from the probe's reply: the first complete line that begins "TYP=", without its
-// checksum; none while no such line has come.
-std::optional<AnsiString> ModelFromReply(const std::string& reply)
-{
-    std::size_t begin = 0;
-    for (std::size_t cr; (cr = reply.find(TRm3WinCom::CR, begin)) != std::string::npos; begin = cr + 1) {
-        const std::string line = reply.substr(begin, cr - begin);
-        if (StartsWith(line, "TYP=")) return line.size() > 4 ? AnsiString(line.substr(4, line.size() - 5)) : AnsiString();
-    }
-    return std::nullopt;
-}
-
 // "SCH=" shot number ";" ring value ";" ... checksum already dropped.
 EditData ParseShot(const std::string& line)
 {
@@ -55,7 +43,6 @@ TRm3WinCom::TRm3WinCom(QObject* owner) : TMachineComPort(owner)
     OnRxChar = [this](TCustomComPort* s, int count) { RxCharEvent(s, count); };
     OnAfterOpen = [this](TCustomComPort* s) { OnAfterOpenEvent(s); };
     OnBeforeClose = [this](TCustomComPort* s) { OnBeforeCloseEvent(s); };
-    OnLineLost = [this](TCustomComPort*) { PostSync(SYNC_ERROR, {}, ERROR_LINE_LOST); };
 }
 
 TRm3WinCom::~TRm3WinCom()
@@ -136,7 +123,8 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
 {
     const std::string frame = BuildFrame(text);
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
-    auto stopped = [stopper] { return stopper && stopper->Terminated(); };
+    // A lost line ends the exchange at once; it has been reported already.
+    auto stopped = [&] { return (stopper && stopper->Terminated()) || LineLost(); };
     // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
     // other bytes are passed over until it comes or the time is up. A busy machine may run this
     // thread late: before giving up, what is already waiting is still looked at.
@@ -188,40 +176,65 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
     // Waits while a frame exchange holds the line, then takes everything that is waiting.
     std::lock_guard lock(m_lineLock);
     char buf[512];
-    for (;;) {
-        const int n = Read(buf, sizeof buf);
-        if (n <= 0) break;
-        for (int i = 0; i < n; ++i) {
-            const char c = buf[i];
-            if (c == '\0') continue;
-            if (c != CR) {
-                // An STX or ACK that came after its send had given up is no part of a line:
-                // glued to the front it would hide the line's kind ("SCH=").
-                if (LineBuffer.empty() && !m_lineOverflow && (c == STX || c == ACK)) continue;
-                if (LineBuffer.size() < MaxLine) LineBuffer += c;
-                else m_lineOverflow = true;
-                continue;
+    for (int n; (n = Read(buf, sizeof buf)) > 0;)
+        TakeBytes(buf, n, [this](std::string line, bool cut) {
+            if (CutToRecord(line, cut)) LineReceived(std::move(line));
+        });
+}
+
+int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine)
+{
+    int lines = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = bytes[i];
+        if (c == '\0') continue;
+        if (c != CR) {
+            // An STX or ACK that came after its send had given up is no part of a line:
+            // glued to the front it would hide the line's kind ("SCH=").
+            if (LineBuffer.empty() && !m_lineOverflow && (c == STX || c == ACK)) continue;
+            LineBuffer += c;
+            // The newest bytes are kept: a record behind a flood of noise still counts.
+            if (LineBuffer.size() >= 2 * MaxLine) {
+                LineBuffer.erase(0, LineBuffer.size() - MaxLine);
+                m_lineOverflow = true;
             }
-            std::string line;
-            line.swap(LineBuffer);
-            const bool overflow = m_lineOverflow;
-            m_lineOverflow = false;
-            // Every complete line is acknowledged: a line left without ACK is sent again and again.
-            TransmitChar(ACK);
-            if (overflow || line.empty()) continue;   // noise, or a bare CR
-            line.pop_back();   // the machine's checksum character, not tested
-            LineReceived(std::move(line));
+            continue;
         }
+        std::string line;
+        line.swap(LineBuffer);
+        bool cut = m_lineOverflow;
+        m_lineOverflow = false;
+        if (line.size() > MaxLine) {
+            line.erase(0, line.size() - MaxLine);
+            cut = true;
+        }
+        // Every complete line is acknowledged: a line left without ACK is sent again and again.
+        TransmitChar(ACK);
+        ++lines;
+        if (line.empty()) continue;   // a bare CR
+        line.pop_back();              // the machine's checksum character, not tested
+        onLine(std::move(line), cut);
     }
+    return lines;
+}
+
+bool TRm3WinCom::CutToRecord(std::string& line, bool cut)
+{
+    // Noise or a record cut off before its CR in front of a record would hide the record's
+    // kind: the record is read from the last known beginning.
+    std::size_t start = std::string::npos;
+    for (const char* kind : {"SCH=", "WSC=", "STA", "WSE", "MEL", "TYP="}) {
+        const std::size_t at = line.rfind(kind);
+        if (at != std::string::npos && (start == std::string::npos || at > start)) start = at;
+    }
+    // A line without a known beginning is handed on as it is, unless its front was cut off.
+    if (start == std::string::npos) return !cut;
+    line.erase(0, start);
+    return true;
 }
 
 void TRm3WinCom::LineReceived(std::string line)
 {
-    // Noise on the line in front of a record (no CR of its own) would hide the record's kind:
-    // the line starts at the first known beginning.
-    std::size_t start = std::string::npos;
-    for (const char* kind : {"SCH=", "WSC=", "STA", "WSE", "MEL", "TYP="}) start = std::min(start, line.find(kind));
-    if (start != std::string::npos && start > 0) line.erase(0, start);
     if (StartsWith(line, "WSE")) {
         PostSync(SYNC_RESET);   // the settings are the main thread's
     } else if (StartsWith(line, "STA")) {
@@ -383,20 +396,25 @@ bool TRm3WinCom::Test(AnsiString& Typ)
     SetConnected(true);
     const bool answered = SendFrame("TYP", m_timings.ConnectTries, true, nullptr);
     if (answered) {
-        std::string reply;
-        {
-            std::lock_guard lock(m_lineLock);
-            const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
-            while (!ModelFromReply(reply)) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-                if (left.count() <= 0 || !WaitForInput(left)) break;
-                char buf[256];
-                const int n = Read(buf, sizeof buf);
-                if (reply.size() < MaxLine) reply.append(buf, static_cast<std::size_t>(std::max(n, 0)));
-            }
-            TransmitChar(ACK);
+        // The reply is the first line that begins with "TYP=". A line the machine sends with it
+        // (a shot) is acknowledged and handed on as on the receive path, after the probe.
+        std::optional<AnsiString> model;
+        std::lock_guard lock(m_lineLock);
+        int lines = 0;
+        const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
+        while (!model) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !WaitForInput(left)) break;
+            char buf[256];
+            const int n = Read(buf, sizeof buf);
+            lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
+                if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
+                else if (CutToRecord(line, cut)) LineReceived(std::move(line));
+            });
         }
-        Typ = ModelFromReply(reply).value_or(AnsiString());
+        // A reply without a complete line is acknowledged all the same.
+        if (lines == 0) TransmitChar(ACK);
+        Typ = model.value_or(AnsiString());
     }
     return answered;
 }

@@ -41,7 +41,7 @@ public:
     using TEditEvent = std::function<void(TCustomComPort* Sender, int Schussnr, AnsiString& Ringwert)>;
 
     static constexpr char ENQ = 0x05, STX = 0x02, ACK = 0x06, CR = 0x0D;
-    static constexpr std::size_t MaxLine = 1024;       // longer lines are noise and dropped
+    static constexpr std::size_t MaxLine = 1024;       // of a longer line only its end is kept
     static constexpr std::size_t MaxEditItems = 1000;
 
     explicit TRm3WinCom(QObject* owner = nullptr);
@@ -81,6 +81,12 @@ private:
 
     void SyncWindowProc(int kind, const AnsiString& text, int code) override;
     void RxCharEvent(TCustomComPort* Sender, int Count);
+    // Takes received bytes into LineBuffer (caller holds m_lineLock). Each complete line is
+    // acknowledged at once and given to onLine without its checksum character; cut: its front
+    // was cut off (longer than MaxLine). Returns the number of lines acknowledged.
+    int TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine);
+    // The record in a received line, from its last known beginning; false: noise, dropped.
+    static bool CutToRecord(std::string& line, bool cut);
     void OnAfterOpenEvent(TCustomComPort* Sender);
     void OnBeforeCloseEvent(TCustomComPort* Sender);
     void LineReceived(std::string line);

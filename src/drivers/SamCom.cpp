@@ -9,9 +9,7 @@ void TSamComThread::Execute()
     c.WriteByte(TSamCom::Start);
     std::string record;
     uint8_t b = 0;
-    while (Sleep(t.PollPause)) {
-        // Whatever still waits is left over from noise: each poll's answer must be its own.
-        c.DropInput();
+    while (c.PauseDropping(t.PollPause, *this)) {
         c.WriteByte(TSamCom::ENQ);
         const auto got = c.ReadByteWait(b, t.AnswerWait, *this);
         if (got == TSamCom::TByteWait::Stopped) break;
@@ -31,10 +29,9 @@ void TSamComThread::Execute()
         // A record not yet acknowledged when the port closes stays the machine's: it comes again.
         if (!Sleep(t.AckPause)) break;
         c.WriteByte(TSamCom::ACK);
-        c.PostSync(SYNC_DATA, AnsiString(std::move(record)));
-        record.clear();
+        c.HandOnConfirmed(std::move(record));
     }
-    c.WriteByte(TSamCom::End);
+    if (!c.LineLost()) c.WriteByte(TSamCom::End);
 }
 
 TSamCom::TSamCom(QObject* owner) : TMachineComPort(owner)

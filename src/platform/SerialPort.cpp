@@ -103,6 +103,7 @@ void TCustomComPort::Open()
     tcflush(fd, TCIFLUSH);
 
     m_fd = fd;
+    m_lineLost = false;
     ++m_session;
     m_stop->Reset();
     m_rxHandler = OnRxChar;
@@ -161,7 +162,7 @@ void TCustomComPort::EventLoop()
             // watched any more, so the loop only waits for the close.
             epoll_ctl(ep, EPOLL_CTL_DEL, m_fd, nullptr);
             watchDsr = false;
-            if (m_lostHandler) Dispatch([this] { m_lostHandler(this); });
+            LineLostNow();
             continue;
         }
         if (watchDsr) {
@@ -195,6 +196,13 @@ void TCustomComPort::Dispatch(const std::function<void()>& fn)
         call->cv.wait_for(lock, std::chrono::milliseconds(20));
 }
 
+void TCustomComPort::LineLostNow()
+{
+    // Not handed to the main thread: a worker that noticed it may be the one the main thread
+    // is about to wait for.
+    if (!m_lineLost.exchange(true) && m_lostHandler) m_lostHandler(this);
+}
+
 void TCustomComPort::PostToMainThread(std::function<void()> fn, bool afterClose)
 {
     const uint64_t session = m_session.load();
@@ -224,6 +232,8 @@ int TCustomComPort::Read(void* buffer, int count)
         ssize_t n;
         do n = ::read(m_fd, b, static_cast<size_t>(count));
         while (n < 0 && errno == EINTR);
+        // Nothing waiting gives 0 (no minimum count) or EAGAIN; EIO is a line that went away.
+        if (n < 0 && errno != EAGAIN) LineLostNow();
         if (n <= 0) return 0;
         if (DiscardNull) n = std::remove(b, b + n, '\0') - b;
         if (n > 0) return static_cast<int>(n);
@@ -244,7 +254,10 @@ int TCustomComPort::Write(const void* buffer, int count)
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) break;
+        if (n < 0 && errno != EAGAIN) {
+            LineLostNow();
+            break;
+        }
         pollfd pf{m_fd, POLLOUT, 0};
         if (poll(&pf, 1, 1000) <= 0) break;
     }
@@ -276,21 +289,27 @@ TComSignals TCustomComPort::Signals() const
     return s;
 }
 
-bool TCustomComPort::WaitForInput(std::chrono::milliseconds timeout, int cancelFd) const
+bool TCustomComPort::WaitForInput(std::chrono::milliseconds timeout, int cancelFd)
 {
-    if (m_fd < 0) return false;
+    if (m_fd < 0 || m_lineLost) return false;
     const auto until = std::chrono::steady_clock::now() + timeout;
     pollfd p[2] = {{m_fd, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+    // One poll() in the common case: a poller's every wait goes through here.
     for (;;) {
-        if (InputCount() > 0) return true;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
-        if (left <= 0) return false;
-        const int r = poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(left));
+        const int r = poll(p, cancelFd >= 0 ? 2 : 1, static_cast<int>(std::max<decltype(left)>(left, 0)));
         if (r < 0 && errno != EINTR) return false;
-        if (r > 0) {
-            if (cancelFd >= 0 && p[1].revents) return false;
-            if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return InputCount() > 0;
+        if (r == 0) return false;
+        if (r < 0) continue;
+        if (cancelFd >= 0 && p[1].revents) return false;
+        // A line that hung up also reads as readable, with nothing to read.
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // What the device sent before it went away is still read.
+            if (InputCount() > 0) return true;
+            LineLostNow();
+            return false;
         }
+        if (p[0].revents & POLLIN) return true;
     }
 }
 

@@ -98,14 +98,17 @@ public:
     TDSRChangeEvent OnDSRChange;
     TNotifyEvent OnAfterOpen;
     TNotifyEvent OnBeforeClose;
-    // The line went away while open (device unplugged: hang-up, end of file, I/O error); raised
-    // once per opening, on the same thread as OnRxChar. The port stays open until closed.
+    // The line went away while open (device unplugged: hang-up, I/O error); raised once per
+    // opening, at once on the thread that notices it: the event thread, or the thread that reads,
+    // writes or waits for input. The port stays open until closed; its waits end at once.
     TNotifyEvent OnLineLost;
 
     const AnsiString& Port() const { return m_port; }
     void SetPort(const AnsiString& port) { m_port = port; }
 
     bool Connected() const { return m_fd >= 0; }
+    // The line went away during this opening (see OnLineLost).
+    bool LineLost() const { return m_lineLost.load(); }
     // true: opens, then OnAfterOpen; false: OnBeforeClose, then closes. Main thread only.
     void SetConnected(bool value);
 
@@ -117,8 +120,9 @@ public:
     void TransmitChar(char c);
     TComSignals Signals() const;
 
-    // Waits until input is waiting, the time is up or the cancel descriptor becomes readable.
-    bool WaitForInput(std::chrono::milliseconds timeout, int cancelFd = -1) const;
+    // Waits until input is waiting, the time is up, the cancel descriptor becomes readable or
+    // the line is lost; true when input is waiting.
+    bool WaitForInput(std::chrono::milliseconds timeout, int cancelFd = -1);
 
     // Runs fn on the main thread later, unless this port has closed (or closed and reopened)
     // in the meantime. With afterClose the call runs also then: what was received before a
@@ -133,11 +137,13 @@ private:
     void Close();
     void EventLoop();
     void Dispatch(const std::function<void()>& fn);
+    void LineLostNow();
 
     AnsiString m_port = "COM1";
     int m_fd = -1;
     std::unique_ptr<MainThreadQueue> m_sync;
     std::atomic<uint64_t> m_session{0};       // odd while open
+    std::atomic<bool> m_lineLost{false};
     std::unique_ptr<WakeEvent> m_stop;
     std::thread m_eventThread;
     TRxCharEvent m_rxHandler;                 // copies taken at opening for the event thread

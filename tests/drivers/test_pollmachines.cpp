@@ -1,10 +1,14 @@
 // TRikaCom and TSamCom against simulated machines on a pseudo-terminal: the bytes on the wire,
-// records, silent and broken machines, closing under traffic, and the probes.
+// records, records sent again, silent, broken and unplugged machines, closing under traffic,
+// and the probes.
 #include "drivers/RikaCom.h"
 #include "drivers/SamCom.h"
 #include "support/PollSimulator.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+#include <time.h>
 
 using namespace std::chrono_literals;
 
@@ -63,6 +67,26 @@ protected:
     bool WaitForData(std::size_t n) { return sim.WaitFor([&] { return data.size() >= n; }); }
     bool WaitForPolls(int n) { return sim.WaitFor([&] { return sim.Polls() >= n; }); }
 };
+
+// A component of one family on its simulated machine, its events recorded; the wait for an
+// answer shortened (a poll sent again changes nothing).
+template <class C> struct MachineOnLine {
+    PollSimulator sim;
+    C com;
+    std::vector<std::string> data;
+    std::vector<int> codes, statuses;
+
+    MachineOnLine(PollSimulator::Protocol p, std::chrono::milliseconds answerWait) : sim(std::move(p))
+    {
+        com.SetPort(sim.PortName());
+        TPollTimings t = com.Timings();
+        t.AnswerWait = answerWait;
+        com.SetTimings(t);
+        com.OnData = [this](TCustomComPort*, const AnsiString& d) { data.push_back(d.str()); };
+        com.OnError = [this](TCustomComPort*, int code) { codes.push_back(code); };
+        com.OnStatus = [this](TCustomComPort*, int status) { statuses.push_back(status); };
+    }
+};
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PollMachineTest, ::testing::ValuesIn(Families), FamilyName);
@@ -101,20 +125,61 @@ TEST_P(PollMachineTest, ConfirmedBeforeTheHandOffSoClosingForTheRecordLosesNothi
     EXPECT_EQ(sim.Waiting(), 0u);
 }
 
-TEST_P(PollMachineTest, SilentMachineGivesTheErrorAfterTheWaitAndPollingGoesOn)
+TEST_P(PollMachineTest, ARecordSentAgainForAMissedConfirmationIsConfirmedAndNotHandedOnTwice)
 {
-    sim.SetAnswering(false);
-    Waits(200ms, 200ms);
-    const auto start = std::chrono::steady_clock::now();
+    // The window closes the port for each record and opens it again.
+    com->OnData = [this](TCustomComPort*, const AnsiString& d) {
+        data.push_back(d.str());
+        com->SetConnected(false);
+    };
+    sim.QueueRecord("eins", 1);   // the machine misses the first confirmation and sends it again
+    sim.QueueRecord("zwei");
+    sim.QueueRecord("eins");      // equal to an earlier record, but not to the one just before
+    auto reopened = [&] {
+        if (!com->Connected()) com->SetConnected(true);
+        return true;
+    };
+    ASSERT_TRUE(sim.WaitFor([&] { return reopened() && sim.Waiting() == 0 && data.size() >= 3; }));
+    const int polls = sim.Polls();
+    ASSERT_TRUE(sim.WaitFor([&] { return reopened() && sim.Polls() >= polls + 3; }));
+    EXPECT_EQ(data, (std::vector<std::string>{"eins", "zwei", "eins"}));
+    EXPECT_EQ(sim.Confirms(), 4);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_P(PollMachineTest, AnUnpluggedMachineIsReportedAtOnceAndPollingStops)
+{
+    sim.Line.StableName();
+    com->SetPort(sim.Line.PortName());
+    std::vector<int> codes;
+    com->OnError = [&](TCustomComPort*, int code) { codes.push_back(code); };
     com->SetConnected(true);
-    ASSERT_TRUE(sim.WaitFor([&] { return errors >= 1; }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
-    ASSERT_TRUE(sim.WaitFor([&] { return errors >= 2; }));
-    // The machine comes back: records flow again without reopening.
-    sim.SetAnswering(true);
+    ASSERT_TRUE(WaitForPolls(3));
+    sim.Line.Unplug();
+    // At once: not after the wait for an answer (10 s).
+    ASSERT_TRUE(sim.WaitFor([&] { return !codes.empty(); }, 5s));
+    EXPECT_EQ(codes, std::vector<int>{ERROR_LINE_LOST});
+    // The worker waits for its stop without spinning.
+    const auto cpu = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+    };
+    const auto cpu0 = cpu();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(cpu() - cpu0, 300ms);
+    ProcessEventsFor(100ms);
+    EXPECT_EQ(codes.size(), 1u);
+    EXPECT_TRUE(com->Connected());   // closing is the window's decision
+
+    // Plugged in again: closing and opening brings the line back.
+    com->SetConnected(false);
+    sim.Line.Plug();
     sim.QueueRecord("wieder da");
+    com->SetConnected(true);
     ASSERT_TRUE(WaitForData(1));
     EXPECT_EQ(data[0], "wieder da");
+    EXPECT_EQ(codes.size(), 1u);
 }
 
 TEST_P(PollMachineTest, StalledNoisyAndOverlongRecordsAreDroppedAndPollingGoesOn)
@@ -243,25 +308,78 @@ TEST(RikaCom, SettingsCommands)
     EXPECT_EQ(std::vector<std::string>(cmds.end() - 5, cmds.end()), (std::vector<std::string>{"S200", "T6500", "F07", "U3", "Z3"}));
 }
 
-TEST(RikaCom, UnansweredCommandGivesTheErrorAndPollingGoesOn)
+TEST(RikaCom, UnansweredCommandIsNoErrorAndPollingGoesOn)
 {
-    PollSimulator sim{PollSimulator::Rika()};
-    sim.SetAnswerCommands(false);
+    MachineOnLine<TRikaCom> m{PollSimulator::Rika(), 200ms};
+    m.sim.SetAnswerCommands(false);
+    m.com.SetConnected(true);
+    // Each of the five settings commands waits for its answer, then polling goes on.
+    ASSERT_TRUE(m.sim.WaitFor([&] { return m.sim.Commands().size() == 5; }));
+    m.sim.QueueRecord("weiter");
+    ASSERT_TRUE(m.sim.WaitFor([&] { return m.data.size() == 1; }));
+    EXPECT_TRUE(m.codes.empty());
+    EXPECT_TRUE(m.statuses.empty());   // the machine answers its polls
+    EXPECT_TRUE(m.com.Connected());
+}
+
+TEST(RikaCom, OnlyTheUnansweredStartByteIsAnErrorSilentPollsAreAStatus)
+{
+    MachineOnLine<TRikaCom> m{PollSimulator::Rika(), 200ms};
+    PollSimulator& sim = m.sim;
+    sim.SetAnswering(false);
+    m.com.SetConnected(true);
+    // The start byte unanswered: the one error. Unanswered polls: silence, reported once.
+    ASSERT_TRUE(sim.WaitFor([&] { return !m.statuses.empty() && sim.Polls() >= 4; }));
+    EXPECT_EQ(m.codes, std::vector<int>{ERROR_NO_ANSWER});
+    EXPECT_EQ(m.statuses, std::vector<int>{TRikaCom::STATUS_SILENT});
+    EXPECT_TRUE(m.com.Connected());
+
+    // The machine answers again: reported once, records flow without reopening.
+    sim.SetAnswering(true);
+    sim.QueueRecord("wieder da");
+    ASSERT_TRUE(sim.WaitFor([&] { return m.data.size() == 1; }));
+    int polls = sim.Polls();
+    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() >= polls + 3; }));
+    EXPECT_EQ(m.statuses, (std::vector<int>{TRikaCom::STATUS_SILENT, TRikaCom::STATUS_ANSWERING}));
+
+    // Silent again in the middle of the match: a status again, still no error.
+    sim.SetAnswering(false);
+    polls = sim.Polls();
+    ASSERT_TRUE(sim.WaitFor([&] { return m.statuses.size() == 3 && sim.Polls() >= polls + 3; }));
+    EXPECT_EQ(m.statuses.back(), TRikaCom::STATUS_SILENT);
+    EXPECT_EQ(m.codes.size(), 1u);
+    EXPECT_TRUE(m.com.Connected());
+}
+
+TEST(RikaCom, ProbeGivesTheMachineItsFullTimeAfterTheStartByte)
+{
+    // The version comes in two parts with a pause between them.
+    MachineSimulator line;
+    line.SetOnByte([&](uint8_t b) {
+        if (b == TRikaCom::Start) {
+            line.Write("1");
+            std::this_thread::sleep_for(60ms);
+            line.Write("05");
+        } else if (b == TRikaCom::SYN) {
+            line.Write(std::string(1, '\0'));
+        }
+    });
     TRikaCom com;
-    com.SetPort(sim.PortName());
+    com.SetPort(line.PortName());
     TPollTimings t = com.Timings();
-    t.AnswerWait = 200ms;
+    t.ProbeWait = 1s;
     com.SetTimings(t);
-    int errors = 0;
-    std::vector<std::string> data;
-    com.OnError = [&](TCustomComPort*, int) { ++errors; };
-    com.OnData = [&](TCustomComPort*, const AnsiString& d) { data.push_back(d.str()); };
-    com.SetConnected(true);
-    // One error for each of the five settings commands, each after its wait; polls in between.
-    ASSERT_TRUE(sim.WaitFor([&] { return errors >= 5 && sim.Commands().size() == 5; }));
-    sim.QueueRecord("weiter");
-    ASSERT_TRUE(sim.WaitFor([&] { return data.size() == 1; }));
-    EXPECT_EQ(errors, 5);
+    AnsiString version;
+    EXPECT_TRUE(com.Test(version));
+    EXPECT_EQ(version, "105");
+    line.SetOnByte(nullptr);
+    std::optional<MachineSimulator::Clock::time_point> start, poll;
+    for (const auto& r : line.Records()) {
+        if (r.fromProgram && r.byte == TRikaCom::Start && !start) start = r.time;
+        if (r.fromProgram && r.byte == TRikaCom::SYN && !poll) poll = r.time;
+    }
+    ASSERT_TRUE(start && poll);
+    EXPECT_GE(*poll - *start, 900ms);   // the line's own delay may shorten what the machine sees
 }
 
 TEST(RikaCom, ProbeReportsTheVersionAndSilenceAsNotFound)
@@ -270,7 +388,7 @@ TEST(RikaCom, ProbeReportsTheVersionAndSilenceAsNotFound)
     TRikaCom com;
     com.SetPort(sim.PortName());
     TPollTimings t = com.Timings();
-    t.ProbeWait = 2s;   // a busy machine may answer late; an answer ends the wait at once
+    t.ProbeWait = 1s;   // a busy machine may answer late; the answer to the poll ends its wait
     com.SetTimings(t);
     sim.SetStartAnswer("98");
     AnsiString version;
@@ -307,6 +425,23 @@ TEST(SamCom, BytesOnTheWireStartPollsAckEnd)
     const std::string wire = sim.Line.FromProgram();
     EXPECT_NE(wire.find("\x05\x06\x05"), std::string::npos);
     EXPECT_EQ(wire.back(), '\xB0');
+}
+
+TEST(SamCom, SilentMachineGivesTheErrorAfterEachWaitAndPollingGoesOn)
+{
+    MachineOnLine<TSamCom> m{PollSimulator::Sam(), 200ms};
+    m.sim.SetAnswering(false);
+    const auto start = std::chrono::steady_clock::now();
+    m.com.SetConnected(true);
+    ASSERT_TRUE(m.sim.WaitFor([&] { return m.codes.size() >= 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    ASSERT_TRUE(m.sim.WaitFor([&] { return m.codes.size() >= 2; }));
+    EXPECT_EQ(m.codes[0], ERROR_NO_ANSWER);
+    // The machine comes back: records flow again without reopening.
+    m.sim.SetAnswering(true);
+    m.sim.QueueRecord("wieder da");
+    ASSERT_TRUE(m.sim.WaitFor([&] { return m.data.size() == 1; }));
+    EXPECT_EQ(m.data[0], "wieder da");
 }
 
 TEST(SamCom, ProbeTakesAckOrNakAsAnswer)

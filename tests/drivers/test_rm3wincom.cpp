@@ -76,6 +76,9 @@ TEST_F(Rm3WinTest, ShotLineDeliveredOnceAcknowledgedWithoutChecksum)
         {"after a bare CR and an over-long line", [&] { return sim.Line.Write("\r" + std::string(3000, 'x') + "\r" + L(shot)); }, 3},
         // Noise without a CR of its own in front of the record is dropped with it.
         {"behind noise without CR", [&] { return sim.Line.Write("\x13\xfe" "Q;9" + L(shot)); }, 1},
+        // A record cut off before its CR does not hide the next one: the last beginning counts.
+        {"behind a cut-off record", [&] { return sim.Line.Write("SCH=9;9" + L(shot)); }, 1},
+        {"behind more noise than a line holds", [&] { return sim.Line.Write(std::string(1100, 'x') + L(shot)); }, 1},
     };
     for (const auto& w : ways) {
         data.clear();
@@ -88,7 +91,9 @@ TEST_F(Rm3WinTest, ShotLineDeliveredOnceAcknowledgedWithoutChecksum)
         EXPECT_EQ(sim.LineAcks(), w.acks) << w.how;
     }
     EXPECT_EQ(errors, 0);
-    EXPECT_EQ(com.EditItems().size(), 5u);
+    const auto items = com.EditItems();
+    EXPECT_EQ(items.size(), 7u);
+    for (const auto& i : items) EXPECT_EQ(i.Schussnr, 1);
 }
 
 TEST_F(Rm3WinTest, RecordsReceivedBeforeACloseAreStillDelivered)
@@ -565,9 +570,11 @@ TEST_F(Rm3WinTest, ProbeReportsTheModel)
         EXPECT_EQ(typ, c.model) << c.what;
         EXPECT_FALSE(com.Connected()) << c.what;
     }
+    // Lines other than the answer take the receive path's way: handed on after the probe.
     ProcessEventsFor(30ms);
-    EXPECT_TRUE(data.empty());
+    EXPECT_EQ(data, (std::vector<std::string>{"MEL=1", "TY"}));
     EXPECT_EQ(errors, 0);
+    data.clear();
 
     // A port that cannot be opened: the error reaches the caller, the handlers are kept.
     com.SetPort("ttyMissing9");
@@ -595,6 +602,38 @@ TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
     AnsiString typ;
     EXPECT_TRUE(com.Test(typ));
     EXPECT_EQ(typ, "RM III");
+}
+
+TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
+{
+    const std::string shot = "SCH=6;10.5;15.0;60.0";
+    const struct {
+        const char* what;
+        std::string reply;
+    } cases[] = {
+        {"shot after the answer", L("TYP=RM IV") + L(shot)},
+        {"shot before the answer", L(shot) + L("TYP=RM IV")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.clear();
+        sim.ClearCounts();
+        sim.SetOnCommand([&](const std::string& t) {
+            if (t == "TYP") sim.Line.Write(c.reply);
+        });
+        AnsiString typ;
+        EXPECT_TRUE(com.Test(typ));
+        EXPECT_EQ(typ, "RM IV");
+        ASSERT_TRUE(sim.WaitForLineAcks(2));   // each line acknowledged
+        ASSERT_TRUE(WaitForData(1));
+        ProcessEventsFor(30ms);
+        EXPECT_EQ(data, std::vector<std::string>{shot});
+    }
+    const auto items = com.EditItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].Schussnr, 6);
+    EXPECT_EQ(items[1].Ringwert, "10.5");
+    EXPECT_EQ(errors, 0);
 }
 
 TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)

@@ -123,6 +123,7 @@ void MachineSimulator::SetReading(bool on)
 
 void MachineSimulator::ReadLoop()
 {
+    m_readerTid = static_cast<int>(gettid());
     for (;;) {
         bool reading;
         {

@@ -56,9 +56,10 @@ public:
     std::vector<Record> Records() const;
     void ClearRecords();
 
-    // CPU time the simulator's reading thread (where its script runs) has used: benchmarks
-    // leave it out of the program's share.
+    // CPU time the simulator's reading thread (where its script runs) has used, and its thread
+    // id: benchmarks leave it out of the program's share.
     double ReaderCpuSeconds() const;
+    int ReaderThreadId() const { return m_readerTid.load(); }
 
     // Waits until pred holds over the bytes received so far; false at the time-out.
     bool WaitForFromProgram(const std::function<bool(const std::string&)>& pred,
@@ -88,6 +89,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
     clockid_t m_readerClock{};
+    std::atomic<int> m_readerTid{0};
 };
 
 // Runs the main thread's event loop until pred holds or the time is up. The default is generous:
