@@ -48,6 +48,7 @@ public:
             break;
         }
         case MaschinenDatensatz::Fehler: dlg.Rm3WinCom1Error(&dlg.Rm3WinCom1, d.fehlercode); break;
+        case MaschinenDatensatz::Status: break;   // the window shows it
         }
     }
     bool PausesForLaneChange() const override { return true; }

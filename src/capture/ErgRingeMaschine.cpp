@@ -32,6 +32,13 @@ void TErgRingeDlg::MaschinenAnschliessen()
             d.fehlercode = code;
             MaschinenWarteschlange.Push(std::move(d));
         };
+        com.OnStatus = [this, typ](TCustomComPort*, int status) {
+            MaschinenDatensatz d;
+            d.art = MaschinenDatensatz::Status;
+            d.maschTyp = typ;
+            d.fehlercode = status;
+            MaschinenWarteschlange.Push(std::move(d));
+        };
     };
     daten(Rm3WinCom1, 0);
     daten(RikaCom1, 1);
@@ -52,8 +59,19 @@ void TErgRingeDlg::MaschinenAnschliessen()
     RikaCom1.GetEinstellungen()->SetZehntelwertung(zwZRT);
 }
 
+namespace {
+const char* const kMaschineStumm = "Die Maschine antwortet nicht, bitte Verbindung pr\xfc" "fen";
+}
+
 void TErgRingeDlg::MaschinenDatensatzBehandeln(const MaschinenDatensatz& d)
 {
+    if (d.art == MaschinenDatensatz::Status) {
+        // A machine that stays connected fell silent or answers again: only the status line tells.
+        const QString stumm = AnsiString(kMaschineStumm).ToQString();
+        if (d.fehlercode == TMachineComPort::STATUS_SILENT) StatusPanel0->setText(stumm);
+        else if (StatusPanel0->text() == stumm) MaschineBereit();
+        return;
+    }
     // Each record goes to the family that sent it.
     m_maschinen[static_cast<std::size_t>(std::clamp(d.maschTyp, 0, 2))]->Handle(d);
 }

@@ -9,12 +9,12 @@
 #include <functional>
 
 struct MaschinenDatensatz {
-    enum Art { Daten, Korrektur, Fehler };
+    enum Art { Daten, Korrektur, Fehler, Status };
     Art art = Daten;
     int maschTyp = 0;        // Konfigdaten.MaschTyp of the component that sent it
     AnsiString text;         // the record (Daten), the machine's ring value (Korrektur)
     int schussnr = 0;        // Korrektur: the machine's shot number
-    int fehlercode = 0;      // Fehler
+    int fehlercode = 0;      // Fehler: the error code; Status: the status
     // Korrektur: receives the confirmed or changed ring value for the machine.
     std::function<void(const AnsiString&)> antwort;
 };

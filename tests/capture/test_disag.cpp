@@ -386,14 +386,47 @@ TEST_F(DisagErfassung, ShotsFiredWhileTheInfoBoxIsOpenAreTaken)
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
 }
 
-TEST_F(DisagErfassung, NoiseInFrontOfARecordDoesNotHideTheShot)
+TEST_F(DisagErfassung, NoiseOrACutOffRecordInFrontOfARecordDoesNotHideTheShot)
+{
+    Aufstellung(1, 1);
+    ZeigenUndEinstellen();
+    const struct {
+        const char* name;
+        std::string davor;   // bytes without CR in front of the good line
+    } faelle[] = {
+        {"noise", "\x7f#~\x13" "ab;1"},
+        {"a record cut off", "SCH=9;9"},
+        {"more noise than a line holds", std::string(1100, 'x')},
+    };
+    int feld = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string satz = "SCH=" + std::to_string(feld + 6) + ";10.5;15.0;60.0";
+        ASSERT_TRUE(maschine.Line.Write(f.davor + DisagSimulator::LineBytes(satz)));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SchussZeile(feld).has_value(); }));
+        EXPECT_EQ(SchussZeile(feld)->ringwert_z, 105);
+        EXPECT_EQ(Feld(feld), "10.5");
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+        ++feld;
+    }
+    EXPECT_EQ(Zeilen("Schuss"), 3);
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(DisagErfassung, AShotArrivingWithTheInfoAnswerIsStored)
 {
     Aufstellung(1, 0);
+    maschine.SetOnCommand([&](const std::string& text) {
+        if (text == "TYP") ASSERT_TRUE(maschine.Line.Write(DisagSimulator::LineBytes("TYP=RM III") + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+    });
     ZeigenUndEinstellen();
-    ASSERT_TRUE(maschine.Line.Write("\x7f#~\x13" "ab;1" + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+    ErgRingeDlg->Info->trigger();
+    ASSERT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown()[0].text.str().rfind("Auswertmaschine Disag Modell RM III\n", 0), 0u);
     ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
     EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
     EXPECT_EQ(Feld(0), "9");
+    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
 }
 
 TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)

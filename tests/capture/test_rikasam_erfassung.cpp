@@ -78,6 +78,19 @@ protected:
         Intdat.AktStreifenIndex = 0;
     }
 
+    // Both polled machines with the text of their error box.
+    struct Maschine {
+        int typ;
+        PollSimulator& sim;
+        TMachineComPort& com;
+        const char* text;
+    };
+    std::vector<Maschine> BeideMaschinen()
+    {
+        return {{1, rika, ErgRingeDlg->RikaCom1, "Auswertmaschine Rika SAG 1\nan %s nicht gefunden!"},
+                {2, sam, ErgRingeDlg->SamCom1, "Auswertmaschine Sam 4000\nan %s nicht gefunden!"}};
+    }
+
     void ZeigenMit(int typ, const AnsiString& port)
     {
         Konfigdaten.MaschTyp = static_cast<int8_t>(typ);
@@ -199,15 +212,7 @@ TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
 TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
 {
     Aufstellung(1, 0, 3);
-    const struct {
-        int typ;
-        PollSimulator& sim;
-        TMachineComPort& com;
-        const char* text;
-    } faelle[] = {
-        {1, rika, ErgRingeDlg->RikaCom1, "Auswertmaschine Rika SAG 1\nan %s nicht gefunden!"},
-        {2, sam, ErgRingeDlg->SamCom1, "Auswertmaschine Sam 4000\nan %s nicht gefunden!"},
-    };
+    const std::vector<Maschine> faelle = BeideMaschinen();
     ErgRingeDlg->RikaCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->RikaCom1.Timings(); t.AnswerWait = 300ms; return t; }());
     ErgRingeDlg->SamCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->SamCom1.Timings(); t.AnswerWait = 300ms; return t; }());
     for (const auto& f : faelle) {
@@ -302,5 +307,68 @@ TEST_F(RikaSamErfassung, ARecordWhoseCountDisagreesWithItsBlocksSaysHowManyShots
                                        10s));
         EXPECT_EQ(Schuesse(), f.gespeichert);
         EXPECT_GE(beeps, 1);
+    }
+}
+
+TEST_F(RikaSamErfassung, ARikaThatFallsSilentStaysConnectedAndTheStatusLineSaysSo)
+{
+    Aufstellung(1, 0, 3);
+    // A silent machine: polls sent again cannot change what it answers.
+    ErgRingeDlg->RikaCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->RikaCom1.Timings(); t.AnswerWait = 300ms; return t; }());
+    ZeigenMit(1, rika.PortName());
+    ASSERT_TRUE(rika.WaitFor([&] { return rika.Commands().size() >= 5; }));
+    rika.QueueRecord(RikaSatz({{"090", "10.0", "1", "1"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 1 && ErgRingeDlg->RikaCom1.Connected(); }, 10s));
+    rika.SetAnswering(false);
+    const QString stumm = QString::fromUtf8("Die Maschine antwortet nicht, bitte Verbindung pr\xc3\xbc" "fen");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ErgRingeDlg->StatusPanel0->text() == stumm; }, 10s));
+    // No error: the port stays open and the polls go on.
+    const int polls = rika.Polls();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rika.Polls() > polls; }, 10s));
+    EXPECT_TRUE(ErgRingeDlg->RikaCom1.Connected());
+    EXPECT_TRUE(boxen.Shown().empty());
+    // It answers again: the text goes, and its shots are taken.
+    rika.SetAnswering(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return ErgRingeDlg->StatusPanel0->text() == "Maschine bereit zur Scheibeneingabe !"; }, 10s));
+    rika.QueueRecord(RikaSatz({{"080", "10.0", "1", "1"}}));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2; }, 10s));
+    EXPECT_EQ(Gespeichert(1).value_or(Zeile{})[0], 8);
+    EXPECT_TRUE(boxen.Shown().empty());
+}
+
+TEST_F(RikaSamErfassung, AnUnpluggedMachineIsReportedAtOnceAndF10Reconnects)
+{
+    Aufstellung(1, 0, 3);
+    const std::vector<Maschine> faelle = BeideMaschinen();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        // Only the lost line can give the error here: a silent machine would take a minute.
+        TPollTimings lang = f.typ == 1 ? ErgRingeDlg->RikaCom1.Timings() : ErgRingeDlg->SamCom1.Timings();
+        lang.AnswerWait = 60s;
+        if (f.typ == 1) ErgRingeDlg->RikaCom1.SetTimings(lang);
+        else ErgRingeDlg->SamCom1.SetTimings(lang);
+        boxen.Clear();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        ZeigenMit(f.typ, f.sim.Line.StableName());
+        ASSERT_TRUE(f.com.Connected());
+        f.sim.QueueRecord(f.typ == 1 ? RikaSatz({{"090", "10.0", "1", "1"}}) : SamSatz({{" 9.0", "10.0", "1", "1"}}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 1 && f.com.Connected(); }, 10s));
+        f.sim.Line.Unplug();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 20s));
+        EXPECT_EQ(boxen.Shown()[0].text, AnsiString::Format(f.text, Konfigdaten.ComNr.c_str()));
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+        EXPECT_FALSE(f.com.Connected());
+        ProcessEventsFor(100ms);
+        EXPECT_EQ(boxen.Shown().size(), 1u);
+        // Plugged in again: F10 connects, the status line says so and the next record is taken.
+        f.sim.Line.Plug();
+        ErgRingeDlg->ResetF10->trigger();
+        ASSERT_TRUE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+        f.sim.QueueRecord(f.typ == 1 ? RikaSatz({{"080", "10.0", "1", "1"}}) : SamSatz({{" 8.0", "10.0", "1", "1"}}));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2; }, 10s));
+        EXPECT_EQ(boxen.Shown().size(), 1u);
+        ErgRingeDlg->close();
+        Ereignisse();
     }
 }
