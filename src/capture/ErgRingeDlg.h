@@ -186,8 +186,7 @@ private:
     bool PortSchliessen(TMachineComPort& com);        // closes; received records land; true when it was open
     void MaschinenfehlerMelden(TMachineComPort& com, int ErrorCode, const AnsiString& text, unsigned flags);
     void MaschineBereit();                            // status line: the machine takes shots
-    // A machine shot went to field r.Field (or found none): fields, picture, focus, status.
-    void MaschinenSchussZeigen(const LaneModel::ShotResult& r, int alteGrau, bool einzeln);
+    // A DISAG shot went to field r.Field (or found none): fields, picture, focus, status.
     void DisagSchussZeigen(const LaneModel::ShotResult& r, const MaschinenSchuss& s, int alteGrau);
     // The shots of a RIKA or SAM record into the lane, one after the other.
     void MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, int nichtUebernommen);

@@ -136,17 +136,6 @@ void OhneFeldMelden(QLabel* status, const MaschinenSchuss& s, bool zehntel)
 }
 }
 
-void TErgRingeDlg::MaschinenSchussZeigen(const LaneModel::ShotResult& r, int alteGrau, bool einzeln)
-{
-    if (r.Field < 0) return;
-    GrauZeigen();
-    // The shot before in the colour of the other shots, unless a new series picture starts.
-    if (einzeln && ErgScheibeDlg && alteGrau >= 0 && alteGrau != r.Field && (RadioIndex() == 0 || r.Field % 10 != 0))
-        ErgScheibeDlg->DrawSchuss(alteGrau);
-    FokusOhneEintritt(r.Field);
-    if (einzeln && ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(r.Field);
-}
-
 void TErgRingeDlg::MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchuss>& schuesse, int nichtUebernommen)
 {
     const std::vector<LaneModel::ShotResult> ergebnisse = Lane.MachineRecord(schuesse, Konfigdaten.MaschTyp, 2);
@@ -192,7 +181,14 @@ void TErgRingeDlg::MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchus
 
 void TErgRingeDlg::DisagSchussZeigen(const LaneModel::ShotResult& r, const MaschinenSchuss& s, int alteGrau)
 {
-    MaschinenSchussZeigen(r, alteGrau, true);
+    if (r.Field >= 0) {
+        GrauZeigen();
+        // The shot before in the colour of the other shots, unless a new series picture starts.
+        if (ErgScheibeDlg && alteGrau >= 0 && alteGrau != r.Field && (RadioIndex() == 0 || r.Field % 10 != 0))
+            ErgScheibeDlg->DrawSchuss(alteGrau);
+        FokusOhneEintritt(r.Field);
+        if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(r.Field);
+    }
     CalcSerienSummen();
     switch (r.Outcome) {
     case LaneModel::ShotOutcome::NoField: OhneFeldMelden(StatusPanel0, s, Zehntelflag != 0); break;

@@ -417,7 +417,9 @@ TEST_F(DisagErfassung, AShotArrivingWithTheInfoAnswerIsStored)
 {
     Aufstellung(1, 0);
     maschine.SetOnCommand([&](const std::string& text) {
-        if (text == "TYP") ASSERT_TRUE(maschine.Line.Write(DisagSimulator::LineBytes("TYP=RM III") + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+        if (text != "TYP") return;
+        // The answer and a shot in one go.
+        ASSERT_TRUE(maschine.Line.Write(DisagSimulator::LineBytes("TYP=RM III") + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
     });
     ZeigenUndEinstellen();
     ErgRingeDlg->Info->trigger();
