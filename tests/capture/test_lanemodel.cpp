@@ -150,8 +150,11 @@ TEST_P(LaneModelFolgen, ValuesEndUpWhereTheyBelong)
     EXPECT_EQ(m.Grey, f.grau);
     EXPECT_EQ(Gespeichert(sp), f.gespeichert);
     // Every stored row is what its field shows.
-    for (const auto& [ergnr, z] : sp.schuesse)
-        if (ergnr < m.Fields) EXPECT_EQ(m.At(ergnr).Text, AnsiString::Format("%d", z.Ringwert)) << ergnr;
+    for (const auto& [ergnr, z] : sp.schuesse) {
+        if (ergnr < m.Fields) {
+            EXPECT_EQ(m.At(ergnr).Text, AnsiString::Format("%d", z.Ringwert)) << ergnr;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,8 +5,27 @@
 #include <QFile>
 #include <QThread>
 #include <cups/cups.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+// Whether the scheduler accepts a connection on its socket (lpstat -r says yes before it does).
+bool nimmtVerbindungAn(const QString& sock)
+{
+    const QByteArray pfad = sock.toLocal8Bit();
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    if (pfad.size() >= static_cast<int>(sizeof a.sun_path)) return false;
+    std::memcpy(a.sun_path, pfad.constData(), static_cast<std::size_t>(pfad.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return ok;
+}
+
 bool schreibe(const QString& pfad, const QByteArray& text, QFile::Permissions rechte = {})
 {
     QFile f(pfad);
@@ -71,7 +90,7 @@ PrivaterCupsd::PrivaterCupsd()
     }
     QElapsedTimer t;
     t.start();
-    while (!lauf("lpstat", {"-r"})) {
+    while (!nimmtVerbindungAn(sock)) {
         if (m_cupsd.state() != QProcess::Running || t.elapsed() > 60000) {
             m_fehler = "cupsd is not answering: " + QString::fromUtf8(m_cupsd.readAll());
             return;
@@ -104,7 +123,15 @@ bool PrivaterCupsd::lauf(const QString& programm, const QStringList& args, QStri
 
 bool PrivaterCupsd::DruckerAnlegen(const QString& name)
 {
-    return Laeuft() && lauf("lpadmin", {"-p", name, "-E", "-v", "pelkprobe:" + pfad("ablage"), "-m", "raw"});
+    if (!Laeuft()) return false;
+    // A scheduler that has just started may still refuse the queue for a moment.
+    QElapsedTimer t;
+    t.start();
+    while (!lauf("lpadmin", {"-p", name, "-E", "-v", "pelkprobe:" + pfad("ablage"), "-m", "raw"})) {
+        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 60000) return false;
+        QThread::msleep(100);
+    }
+    return true;
 }
 
 QStringList PrivaterCupsd::WarteAufDokumente(int anzahl, int msFrist) const
