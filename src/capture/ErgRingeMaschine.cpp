@@ -14,35 +14,28 @@
 
 void TErgRingeDlg::MaschinenAnschliessen()
 {
-    // Every record, correction and error goes through the queue, so that none lands while a box is open.
-    auto daten = [this](TMachineComPort& com, int typ) {
-        com.OnData = [this, typ](TCustomComPort*, const AnsiString& data) {
+    // Every record, correction, error and status goes through the queue, so that none lands while a
+    // box is open.
+    auto anschliessen = [this](TMachineComPort& com, int typ) {
+        auto schieben = [this, typ](MaschinenDatensatz::Art art, AnsiString text, int code) {
             MaschinenDatensatz d;
-            d.art = MaschinenDatensatz::Daten;
+            d.art = art;
             d.maschTyp = typ;
-            d.text = data;
-            MaschinenWarteschlange.Push(std::move(d));
-        };
-        com.OnError = [this, typ](TCustomComPort*, int code) {
-            // The DISAG probe of "Info" reports its own result.
-            if (typ == 0 && DisagInfoAktiv == 1) return;
-            MaschinenDatensatz d;
-            d.art = MaschinenDatensatz::Fehler;
-            d.maschTyp = typ;
+            d.text = std::move(text);
             d.fehlercode = code;
             MaschinenWarteschlange.Push(std::move(d));
         };
-        com.OnStatus = [this, typ](TCustomComPort*, int status) {
-            MaschinenDatensatz d;
-            d.art = MaschinenDatensatz::Status;
-            d.maschTyp = typ;
-            d.fehlercode = status;
-            MaschinenWarteschlange.Push(std::move(d));
+        com.OnData = [schieben](TCustomComPort*, const AnsiString& data) { schieben(MaschinenDatensatz::Daten, data, 0); };
+        com.OnError = [this, typ, schieben](TCustomComPort*, int code) {
+            // The DISAG probe of "Info" reports its own result.
+            if (typ == 0 && DisagInfoAktiv == 1) return;
+            schieben(MaschinenDatensatz::Fehler, {}, code);
         };
+        com.OnStatus = [schieben](TCustomComPort*, int status) { schieben(MaschinenDatensatz::Status, {}, status); };
     };
-    daten(Rm3WinCom1, 0);
-    daten(RikaCom1, 1);
-    daten(SamCom1, 2);
+    anschliessen(Rm3WinCom1, 0);
+    anschliessen(RikaCom1, 1);
+    anschliessen(SamCom1, 2);
     Rm3WinCom1.OnEditAsync = [this](TCustomComPort*, int schussnr, const AnsiString& ringwert, TRm3WinCom::TEditAnswer antwort) {
         MaschinenDatensatz d;
         d.art = MaschinenDatensatz::Korrektur;
