@@ -139,7 +139,6 @@ LaneModel::ShotResult LaneModel::MachineShot(const MaschinenSchuss& s, int famil
 {
     if (SchussIndex < 0) SchussIndex = AktSchussIndex = 0;
     ShotResult r;
-    r.Place = SchussIndex;
     const int j = NextMachineField();
     if (j < 0) {
         // The lane is full from here on: the shot is neither shown nor stored.

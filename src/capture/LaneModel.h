@@ -81,7 +81,6 @@ public:
     struct ShotResult {
         ShotOutcome Outcome = ShotOutcome::NoField;
         int Field = -1;   // the field it went to (also for an unreadable shot, which leaves it empty)
-        int Place = -1;   // the next-shot place it was meant for (shot Place + 1 of the lane)
     };
     // One shot of a machine record. width: the text width of a tenths value (" 9.8" or "9.8").
     // The next-shot place moves on in every case but a repeated record.
