@@ -146,7 +146,8 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
     KonfigdatenBereit = false;
     try {
         InitIntdat();
-        // A second copy in the same folder would write its old settings over those of the first.
+        // Not in a folder that takes no files, nor beside a second copy (it would write its old settings
+        // over those of the first).
         if (!ArbeitsordnerPruefen() || !OrdnerSperren(g_ordnersperre)) {
             ClearTerminationRequest();
             return 0;
