@@ -1,6 +1,7 @@
 #include "Konfig.h"
 
 #include "Intdat.h"
+#include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -165,6 +166,18 @@ int SaveKonfiguration(const AnsiString& dateiname)
     // It holds the upload access text: readable by its owner only.
     return ReplaceFileContents(dateiname.str(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                                0600) ? 1 : 0;
+}
+
+int KonfigurationSichern()
+{
+    if (SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) return 1;
+    ShowMessageBox(AnsiString::FromQString(QString::fromUtf8(
+                       "Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden (Datentr\u00e4ger "
+                       "voll oder keine Schreibrechte im Arbeitsordner). Die Datei bleibt, wie sie war; die "
+                       "ge\u00e4nderten Einstellungen sind darin nicht enthalten.\nBitte Platz schaffen oder "
+                       "Schreibrechte f\u00fcr den Arbeitsordner erteilen.")),
+                   "Fehler", MB_OK | MB_ICONERROR);
+    return 0;
 }
 
 int WriteTextdatei(const AnsiString& dateiname, const AnsiString& text)

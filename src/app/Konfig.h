@@ -73,6 +73,8 @@ int LoadKonfiguration(const AnsiString& dateiname);
 bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
 int SaveKonfiguration(const AnsiString& dateiname);
+// Writes Pelkora.kfg of the working folder; a failure is told to the user (the old file stays).
+int KonfigurationSichern();
 void SetDefaultSchussfarben();
 // Writes the text's bytes exactly into the file (replacing it); 1 written, 0 failed.
 int WriteTextdatei(const AnsiString& dateiname, const AnsiString& text);

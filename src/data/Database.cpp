@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 Database VereinDb;
 Database WklDb;
 
@@ -152,6 +154,40 @@ bool Database::TableColumns(const char* table, std::vector<std::string>& cols) c
     if (!TryQuery("SELECT name FROM pragma_table_info(?);", {SqlText(table)}, t)) return false;
     for (const auto& r : t.rows) cols.push_back(r[0].str());
     return true;
+}
+
+Database::Befund Database::Pruefen()
+{
+    if (!m_db) return Befund::NichtGeoeffnet;
+    auto befund = [](int rc) {
+        switch (rc & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Befund::Gesperrt;
+        case SQLITE_NOTADB: return Befund::KeineDatenbank;
+        case SQLITE_CORRUPT: return Befund::Beschaedigt;
+        default: return Befund::NichtGeoeffnet;
+        }
+    };
+    // The write lock first: a file that another program is writing is not read half-way.
+    int rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return befund(rc);
+    Befund b = Befund::Bereit;
+    sqlite3_stmt* st = nullptr;
+    rc = sqlite3_prepare_v2(m_db, "PRAGMA quick_check;", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            if (!t || std::strcmp(reinterpret_cast<const char*>(t), "ok") != 0) b = Befund::Beschaedigt;
+        }
+        if (rc != SQLITE_DONE && b == Befund::Bereit) b = befund(rc);
+    } else {
+        b = befund(rc);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(m_db, "ROLLBACK;", nullptr, nullptr, nullptr);
+    // The engine opens a file without write access read-only, and every later write would fail.
+    if (b == Befund::Bereit && sqlite3_db_readonly(m_db, "main") == 1) b = Befund::Schreibgeschuetzt;
+    return b;
 }
 
 Transaction::Transaction(Database& db) : m_db(db) { m_active = m_db.Exec("BEGIN TRANSACTION;"); }

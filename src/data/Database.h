@@ -59,6 +59,11 @@ public:
     // The table's columns; false when the schema could not be read (busy, no database).
     bool TableColumns(const char* table, std::vector<std::string>& cols) const;
 
+    // Whether the open file can serve as a database to write to. Takes the write lock for a moment
+    // (waiting as long as any statement does) and checks the file's structure; changes nothing.
+    enum class Befund { Bereit, NichtGeoeffnet, KeineDatenbank, Beschaedigt, Gesperrt, Schreibgeschuetzt };
+    Befund Pruefen();
+
 private:
     bool run(const AnsiString& sql, const std::vector<SqlValue>& params, bool report, SqlTable* out) const;
 

@@ -819,7 +819,7 @@ void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
     // A failed write has shown its error and changed nothing: the entries stay for another try.
     if (st.ergebnis != SpeicherErgebnis::Gespeichert) return;
     Tindex = st.Tindex;
-    SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    KonfigurationSichern();
     accept();
 }
 

@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "Startpruefung.h"
 
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -55,7 +56,8 @@ void create(T*& global)
 
 int g_signalPipe[2] = {-1, -1};
 
-// Start-up ends at its next step once termination was requested; not an error, no box.
+// Start-up ends at its next step once termination was requested, or after a check that failed has
+// shown its box.
 struct StartAbgebrochen {};
 
 Ordnersperre g_ordnersperre;
@@ -144,15 +146,15 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
     KonfigdatenBereit = false;
     try {
         InitIntdat();
-        // A second copy in the same folder would write its old settings over those of the first.
-        if (g_ordnersperre.Sperren(ArbeitsPfad("Pelkora.lock").str()) == Ordnersperre::BereitsGesperrt) {
-            ShowMessageBox("Das Programm l\xe4uft in diesem Ordner bereits.", "Fehler", MB_OK | MB_ICONERROR);
+        // Not in a folder that takes no files, nor beside a second copy (it would write its old settings
+        // over those of the first).
+        if (!ArbeitsordnerPruefen() || !OrdnerSperren(g_ordnersperre)) {
             ClearTerminationRequest();
             return 0;
         }
         AbsturzresteEntfernen();
         step(1);
-        VereinDb.Open(Intdat.VereinDbPfad);
+        if (!VereinDbOeffnen()) throw StartAbgebrochen{};
         step(2);
         const AnsiString konfigdatei = ArbeitsPfad(Intdat.Konfigdateiname);
         if (!LoadKonfiguration(konfigdatei)) {
@@ -190,7 +192,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         if (hooks.onShutdown) hooks.onShutdown(what);
     };
     // A record that was never loaded or defaulted must not overwrite a good file.
-    if (KonfigdatenBereit) SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    if (KonfigdatenBereit) KonfigurationSichern();
     shut("Konfiguration");
     WklDb.Close();
     shut("WklDb");

@@ -255,7 +255,7 @@ void TForm1::ZeigeWklDatenZustand(bool vorhanden)
     MenuMannschaftsleiter->setVisible(vorhanden);
 }
 
-void TForm1::KonfigurationSchreiben() { SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)); }
+void TForm1::KonfigurationSchreiben() { KonfigurationSichern(); }
 
 void TForm1::NachImport(bool erfolgreich)
 {

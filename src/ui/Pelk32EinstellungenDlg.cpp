@@ -530,7 +530,7 @@ void TPelk32EinstellungenDlg::ButtonOKClick()
     Konfigdaten.Ringfarben[5] = Shape5->Color();
     for (int i = 0; i <= 4; ++i) Konfigdaten.Ringfarben[i] = ShapeKleiner5->Color();
     Konfigdaten.TeilerwertungAktiv = CheckBoxTEilerwertung->isChecked() ? 1 : 0;
-    SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    KonfigurationSichern();
     accept();
 }
 

@@ -1,0 +1,9 @@
+#pragma once
+// Whether a folder takes new data: a nameless probe file is written there, flushed and dropped again.
+#include <cstddef>
+#include <string>
+
+// 0 when `bytes` bytes could be written and flushed in the folder; otherwise the errno of the step
+// that failed (EACCES, EPERM, EROFS for a folder without write access; ENOSPC, EDQUOT, EFBIG when no
+// room is left).
+int Schreibprobe(const std::string& ordner, std::size_t bytes);

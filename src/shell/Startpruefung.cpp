@@ -1,0 +1,130 @@
+#include "Startpruefung.h"
+
+#include "app/Intdat.h"
+#include "data/Database.h"
+#include "platform/MessageBox.h"
+#include "platform/Ordnersperre.h"
+#include "platform/Schreibprobe.h"
+
+#include <QString>
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+// Room for the configuration file and a few pages of the databases and their journals.
+constexpr std::size_t kProbeBytes = 64 * 1024;
+
+// The text is UTF-8; %1 stands for the working folder.
+AnsiString text(const char* utf8)
+{
+    QString t = QString::fromUtf8(utf8);
+    if (t.contains("%1")) t = t.arg(QString::fromLocal8Bit(Intdat.Arbeitsverzeichnis.c_str()));
+    return AnsiString::FromQString(t);
+}
+
+// Each box says what is wrong, what the program does about it, and what the user can do.
+void fehler(const char* was, const char* folge, const char* rat)
+{
+    ShowMessageBox(text((std::string(was) + " " + folge + "\n" + rat).c_str()), "Fehler", MB_OK | MB_ICONERROR);
+}
+
+constexpr const char* kNichtSpeicherbar =
+    "Ergebnisse und Einstellungen lie\u00dfen sich nicht speichern; das Programm wird beendet.";
+constexpr const char* kOhneSperre =
+    "Ohne sie k\u00f6nnten zwei gleichzeitig gestartete Programme ihre Einstellungen gegenseitig "
+    "\u00fcberschreiben; das Programm wird beendet.";
+constexpr const char* kUnveraendert = "Die Datei bleibt unver\u00e4ndert; das Programm wird beendet.";
+constexpr const char* kBeendet = "Das Programm wird beendet.";
+constexpr const char* kSicherung = "Bitte eine Sicherung der Vereinsdatenbank Pelk32.db zur\u00fcckspielen.";
+}
+
+bool ArbeitsordnerPruefen()
+{
+    const int e = Schreibprobe(Intdat.Arbeitsverzeichnis.str(), kProbeBytes);
+    if (e == 0) return true;
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+        fehler("Im Arbeitsordner\n%1\nist kein Platz mehr frei (Datentr\u00e4ger voll).", kNichtSpeicherbar,
+               "Bitte Platz schaffen (nicht mehr ben\u00f6tigte Dateien l\u00f6schen) und das Programm neu starten.");
+    else if (e == EACCES || e == EPERM || e == EROFS)
+        fehler("In den Arbeitsordner\n%1\ndarf das Programm nicht schreiben (keine Schreibrechte oder "
+               "schreibgesch\u00fctzter Datentr\u00e4ger).",
+               kNichtSpeicherbar,
+               "Bitte Schreibrechte f\u00fcr den Ordner erteilen oder das Programm in einem beschreibbaren Ordner "
+               "starten.");
+    else
+        fehler("In den Arbeitsordner\n%1\nkann nicht geschrieben werden.", kNichtSpeicherbar,
+               "Bitte den Ordner und den Datentr\u00e4ger pr\u00fcfen und das Programm neu starten.");
+    return false;
+}
+
+bool OrdnerSperren(Ordnersperre& sperre)
+{
+    const AnsiString pfad = ArbeitsPfad("Pelkora.lock");
+    switch (sperre.Sperren(pfad.str())) {
+    case Ordnersperre::Gesperrt: return true;
+    case Ordnersperre::BereitsGesperrt:
+        ShowMessageBox("Das Programm l\xe4uft in diesem Ordner bereits.", "Fehler", MB_OK | MB_ICONERROR);
+        return false;
+    case Ordnersperre::NichtMoeglich: break;
+    }
+    struct stat st {};
+    // Never followed: a link there could make the program create or change a file elsewhere.
+    if (::lstat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        fehler("Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner.",
+               kOhneSperre, "Bitte den Eintrag Pelkora.lock aus dem Arbeitsordner entfernen und das Programm neu starten.");
+    else
+        fehler("Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen (keine "
+               "Zugriffsrechte).",
+               kOhneSperre,
+               "Bitte die Datei Pelkora.lock entfernen oder Zugriffsrechte daf\u00fcr erteilen und das Programm neu "
+               "starten.");
+    return false;
+}
+
+bool VereinDbOeffnen()
+{
+    if (!VereinDb.Open(Intdat.VereinDbPfad)) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(Intdat.VereinDbPfad.str(), ec))
+            fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist ein Ordner und keine Datei.", kBeendet,
+                   "Bitte den Ordner Pelk32.db umbenennen oder verschieben; fehlt die Vereinsdatenbank, legt das "
+                   "Programm beim n\u00e4chsten Start eine neue, leere an.");
+        else
+            fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen.", kBeendet,
+                   "Bitte die Zugriffsrechte der Datei pr\u00fcfen oder eine Sicherung zur\u00fcckspielen.");
+        return false;
+    }
+    for (;;) {
+        switch (VereinDb.Pruefen()) {
+        case Database::Befund::Bereit: return true;
+        case Database::Befund::Gesperrt: {
+            const AnsiString frage = text(
+                "Die Vereinsdatenbank Pelk32.db wird von einem anderen Programm benutzt und ist gesperrt; das "
+                "Programm kann sie erst nach deren Freigabe \u00f6ffnen.\nBitte das andere Programm (zum Beispiel "
+                "ein Datenbankwerkzeug) beenden.\n\nErneut versuchen? (Nein beendet das Programm.)");
+            if (ShowMessageBox(frage, "Fehler", MB_YESNO | MB_ICONWARNING) == IDYES) continue;
+            return false;
+        }
+        case Database::Befund::KeineDatenbank:
+            fehler("Die Datei Pelk32.db im Arbeitsordner\n%1\nist keine Vereinsdatenbank (sie ist besch\u00e4digt "
+                   "oder wurde durch eine andere Datei ersetzt).",
+                   kUnveraendert, kSicherung);
+            return false;
+        case Database::Befund::Beschaedigt:
+            fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist besch\u00e4digt oder "
+                   "unvollst\u00e4ndig.",
+                   kUnveraendert, kSicherung);
+            return false;
+        case Database::Befund::Schreibgeschuetzt:
+            fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist schreibgesch\u00fctzt: "
+                   "Mannschaftsaufstellungen und Ergebnisse lie\u00dfen sich nicht speichern.",
+                   kBeendet, "Bitte Schreibrechte f\u00fcr die Datei Pelk32.db erteilen und das Programm neu starten.");
+            return false;
+        case Database::Befund::NichtGeoeffnet:
+            fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nl\u00e4sst sich nicht lesen.", kBeendet,
+                   kSicherung);
+            return false;
+        }
+    }
+}

@@ -1,0 +1,258 @@
+// Start-up with a folder or a club database that cannot be used: the user is told what is wrong and
+// what to do, the program ends before its main window, and every file stays as it was.
+#include "app/Intdat.h"
+#include "shell/Startup.h"
+#include "support/Fixtures.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Lauf {
+    bool hauptfenster = false;  // the message loop was reached
+};
+
+Lauf starte(std::function<void()> imHauptfenster = {})
+{
+    Lauf lauf;
+    StartupHooks h;
+    h.runLoop = [&] {
+        lauf.hauptfenster = true;
+        if (imHauptfenster) imHauptfenster();
+        Form1->close();
+    };
+    RunPelkora(*qApp, h);
+    return lauf;
+}
+
+// A folder as a first run leaves it, every file open to an ordinary user.
+void gutenOrdnerAnlegen()
+{
+    ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(starte().hauptfenster);
+    ASSERT_TRUE(boxes.Shown().empty());
+    for (const char* f : {"Pelk32.db", "Korvelhaus.db", "Pelkora.kfg", "Pelkora.lock"}) ASSERT_EQ(chmod(f, 0666), 0) << f;
+}
+
+// No file may grow past `bytes` while this lives (works for root too).
+class Dateigrenze {
+public:
+    explicit Dateigrenze(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_alt);
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        rlimit klein = m_alt;
+        klein.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &klein);
+    }
+    ~Dateigrenze()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_alt);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_alt{};
+    sighandler_t m_signal;
+};
+
+// The working folder without write access for the program (root is looked at as an ordinary user).
+class SchreibgeschuetzterOrdner {
+public:
+    SchreibgeschuetzterOrdner() { chmod(".", 0555); m_user = std::make_unique<OrdinaryUserFiles>(); }
+    ~SchreibgeschuetzterOrdner() { m_user.reset(); chmod(".", 0700); }
+
+private:
+    std::unique_ptr<OrdinaryUserFiles> m_user;
+};
+
+std::string ordner() { return fs::current_path().string(); }
+
+struct Fall {
+    std::string name;
+    std::function<void()> verderben;  // turns the good folder into the bad case
+    std::string meldung;              // the box's text begins so; %1 stands for the folder
+    bool alsBenutzer = false;         // the start runs as an ordinary user in a folder open to him
+    bool schreibgeschuetzt = false;   // ... in a folder he may not write to
+    rlim_t dateigrenze = 0;           // a full disk: no file may grow past this
+};
+
+void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
+
+std::string erwartet(const std::string& text)
+{
+    std::string t = Ansi(text.c_str());
+    const auto p = t.find("%1");
+    if (p != std::string::npos) t.replace(p, 2, ordner());
+    return t;
+}
+
+class Unbrauchbar : public testing::TestWithParam<Fall> {};
+
+TEST_P(Unbrauchbar, IsToldBeforeTheMainWindowAndNoFileChanges)
+{
+    const Fall& f = GetParam();
+    gutenOrdnerAnlegen();
+    f.verderben();
+    const bool db = fs::is_regular_file("Pelk32.db");
+    const std::string dbVorher = db ? ReadFileBytes("Pelk32.db") : "";
+    const std::string kfgVorher = ReadFileBytes("Pelkora.kfg");
+
+    ScriptedMessageBoxes boxes;
+    Lauf lauf;
+    {
+        std::unique_ptr<OrdinaryUserFiles> benutzer;
+        std::unique_ptr<SchreibgeschuetzterOrdner> nurLesen;
+        std::unique_ptr<Dateigrenze> grenze;
+        if (f.alsBenutzer) {
+            chmod(".", 0777);
+            benutzer = std::make_unique<OrdinaryUserFiles>();
+        }
+        if (f.schreibgeschuetzt) nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
+        if (f.dateigrenze) grenze = std::make_unique<Dateigrenze>(f.dateigrenze);
+        lauf = starte();
+    }
+    chmod(".", 0700);
+
+    EXPECT_FALSE(lauf.hauptfenster);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << testing::PrintToString(boxes.Texts());
+    const MessageBoxRequest& box = boxes.Shown()[0];
+    EXPECT_EQ(box.text.str().substr(0, erwartet(f.meldung).size()), erwartet(f.meldung)) << box.text.str();
+    EXPECT_EQ(box.caption.str(), "Fehler");
+    EXPECT_EQ(box.icon(), unsigned(MB_ICONERROR));
+    if (db) {
+        EXPECT_EQ(ReadFileBytes("Pelk32.db"), dbVorher);
+    }
+    EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfgVorher);
+    EXPECT_FALSE(fs::exists("Pelk32.db-journal"));
+}
+
+void dbSchreiben(const std::string& bytes) { WriteFileBytes("Pelk32.db", bytes); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Startpruefung, Unbrauchbar,
+    testing::Values(
+        Fall{"NoDatabase", [] { dbSchreiben("Einkaufsliste: Brot, Milch\n" + std::string(5000, 'x')); },
+             "Die Datei Pelk32.db im Arbeitsordner\n%1\nist keine Vereinsdatenbank"},
+        Fall{"DamagedPage",
+             [] {
+                 std::string b = ReadFileBytes("Pelk32.db");
+                 // the first table's page: its type byte and cell counts made impossible
+                 b.replace(4096, 8, std::string(1, '\x0d') + std::string(7, '\xff'));
+                 dbSchreiben(b);
+             },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist besch\xc3\xa4" "digt oder unvollst\xc3\xa4ndig."},
+        Fall{"TruncatedToThreePages", [] { dbSchreiben(ReadFileBytes("Pelk32.db").substr(0, 3 * 4096)); },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist besch\xc3\xa4" "digt oder unvollst\xc3\xa4ndig."},
+        Fall{"TruncatedInsideTheHeader", [] { dbSchreiben(ReadFileBytes("Pelk32.db").substr(0, 50)); },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist besch\xc3\xa4" "digt oder unvollst\xc3\xa4ndig."},
+        Fall{"ADirectory",
+             [] {
+                 fs::remove("Pelk32.db");
+                 fs::create_directory("Pelk32.db");
+             },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist ein Ordner und keine Datei."},
+        Fall{"DatabaseNotWritable", [] { chmod("Pelk32.db", 0444); },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist schreibgesch\xc3\xbctzt", true},
+        Fall{"FolderNotWritable", [] {}, "In den Arbeitsordner\n%1\ndarf das Programm nicht schreiben", false, true},
+        Fall{"FolderFull", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 16 * 1024},
+        Fall{"LockFileADanglingLink", [] { fs::remove("Pelkora.lock"); fs::create_symlink("nirgends/Pelkora.lock", "Pelkora.lock"); },
+             "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
+        Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },
+             "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
+        Fall{"LockFileWithoutAccess", [] { chmod("Pelkora.lock", 0); },
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen", true}),
+    CaseName());
+}
+
+TEST(Startpruefung, ALockLinkedOutsideTheFolderIsNeverFollowed)
+{
+    gutenOrdnerAnlegen();
+    QTemporaryDir aussen;
+    const std::string fehlt = aussen.path().toStdString() + "/Pelkora.lock";
+    const std::string da = aussen.path().toStdString() + "/fremd.txt";
+    WriteFileBytes(da, "fremd");
+    chmod(da.c_str(), 0444);
+    for (const std::string& ziel : {fehlt, da}) {
+        SCOPED_TRACE(ziel);
+        fs::remove("Pelkora.lock");
+        fs::create_symlink(ziel, "Pelkora.lock");
+        ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(starte().hauptfenster);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_TRUE(fs::is_symlink("Pelkora.lock"));
+    }
+    EXPECT_FALSE(fs::exists(fehlt));
+    EXPECT_EQ(ReadFileBytes(da), "fremd");
+    EXPECT_EQ(fs::status(da).permissions() & fs::perms::all, fs::perms(0444));
+}
+
+TEST(Startpruefung, AClubDatabaseHeldByAnotherProgramIsToldAndWaitedForOnRequest)
+{
+    gutenOrdnerAnlegen();
+    const std::string vorher = ReadFileBytes("Pelk32.db");
+    sqlite3* anderes = nullptr;
+    ASSERT_EQ(sqlite3_open("Pelk32.db", &anderes), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(anderes, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string frage =
+        Ansi("Die Vereinsdatenbank Pelk32.db wird von einem anderen Programm benutzt und ist gesperrt");
+
+    // "Nein": the program ends and leaves the file alone.
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Answer(IDNO);
+        EXPECT_FALSE(starte().hauptfenster);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, frage.size()), frage);
+        EXPECT_EQ(boxes.Shown()[0].buttons(), unsigned(MB_YESNO));
+        EXPECT_EQ(boxes.Shown()[0].caption.str(), "Fehler");
+        EXPECT_EQ(ReadFileBytes("Pelk32.db"), vorher);
+    }
+    // "Ja" while it is still held asks again; once the other program has let go, the start goes on.
+    std::vector<std::string> texte;
+    auto alt = SetMessageBoxHandler([&](const MessageBoxRequest& r) {
+        texte.push_back(r.text.str());
+        if (texte.size() == 2) sqlite3_exec(anderes, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return int(IDYES);
+    });
+    const Lauf lauf = starte();
+    SetMessageBoxHandler(alt);
+    sqlite3_close(anderes);
+    EXPECT_TRUE(lauf.hauptfenster);
+    ASSERT_EQ(texte.size(), 2u);
+    for (const auto& t : texte) EXPECT_EQ(t.substr(0, frage.size()), frage);
+}
+
+TEST(Startpruefung, SettingsThatCannotBeSavedAtExitAreTold)
+{
+    const std::string meldung = Ansi("Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden");
+    for (const char* fall : {"full", "read-only"}) {
+        SCOPED_TRACE(fall);
+        gutenOrdnerAnlegen();
+        const std::string vorher = ReadFileBytes("Pelkora.kfg");
+        ScriptedMessageBoxes boxes;
+        std::unique_ptr<Dateigrenze> grenze;
+        std::unique_ptr<SchreibgeschuetzterOrdner> nurLesen;
+        EXPECT_TRUE(starte([&] {
+                        if (std::string(fall) == "full") grenze = std::make_unique<Dateigrenze>(100);
+                        else nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
+                    }).hauptfenster);
+        grenze.reset();
+        nurLesen.reset();
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, meldung.size()), meldung);
+        EXPECT_EQ(boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
+        EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), vorher);
+    }
+}
