@@ -1,8 +1,8 @@
 #include "Druckbefehl.h"
 
+#include "AusgabeMatch.h"
 #include "DruckSchuesse.h"
 #include "MatchDrucke.h"
-#include "PelkAusgabeDlg.h"
 #include "Teilerwertungsdruck.h"
 #include "data/Database.h"
 #include "platform/MessageBox.h"
@@ -57,16 +57,16 @@ bool DruckdatenPruefen(const _druck_daten& d)
     return true;
 }
 
-void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl)
+void AusgabeDruckbefehl(QWidget* parent, const AusgabeMatch& match, const AusgabeDruck& befehl)
 {
-    const int32_t tindex = dlg.AktTindex();
+    const int32_t tindex = match.Tindex;
     if (tindex < 0) return;
     const _druck_daten d = GetDruckDaten(tindex);
     if (!DruckdatenPruefen(d)) return;
     const QString titel =
         AnsiString::Format(befehl.titelformat, d.Mschnameheim.c_str(), d.Mschnamegast.c_str()).ToQString();
-    const auto job = DruckAusfuehren(&dlg, d.Druckername, titel, d.*befehl.kopien, befehl.sanduhr,
-                                     [&](PrintCanvas& c) { return befehl.drucken(dlg, d, c); });
+    const auto job = DruckAusfuehren(parent, d.Druckername, titel, d.*befehl.kopien, befehl.sanduhr,
+                                     [&](PrintCanvas& c) { return befehl.drucken(match, d, c); });
     if (!job) return;
     // A PDF file names no printer: the discipline keeps its printer then.
     const AnsiString drucker = job->printer.isEmpty() ? d.Druckername : AnsiString::FromQString(job->printer);
@@ -75,18 +75,18 @@ void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl)
 }
 
 const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, "AnzKpMeldung", false,
-                                 [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
-                                     return PrintErgebnismeldung(dlg.ErgebnisLabels, d, c);
+                                 [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
+                                     return PrintErgebnismeldung(m.ErgebnisLabels, d, c);
                                  }};
 const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, "AnzKpoGrafik", true,
-                               [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
-                                   return PrintErgebnisliste(dlg.ErgebnisLabels, d, c);
+                               [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
+                                   return PrintErgebnisliste(m.ErgebnisLabels, d, c);
                                }};
 const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
-                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
-                                    return PrintErgebnisgrafik(dlg.ErgebnisLabels, d, c);
+                                [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
+                                    return PrintErgebnisgrafik(m.ErgebnisLabels, d, c);
                                 }};
 const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
-                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
-                                    return PrintTeilerwertung(c, dlg, d);
+                                [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
+                                    return PrintTeilerwertung(c, m, d);
                                 }};

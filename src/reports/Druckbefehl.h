@@ -9,7 +9,7 @@
 #include <optional>
 
 class QWidget;
-class TPelkAusgabeDlg;
+struct AusgabeMatch;
 
 // Shows "Kein Drucker installiert." when there is no printer; else selects `druckername` (or the
 // default), shows the print dialog with the title and copies, and runs `drucken` on a canvas of
@@ -27,9 +27,10 @@ struct AusgabeDruck {
     int32_t _druck_daten::*kopien;            // copies from and back into
     const char* kopienspalte;                 // the Disznamen column of those copies
     bool sanduhr;
-    std::function<int(TPelkAusgabeDlg&, const _druck_daten&, PrintCanvas&)> drucken;
+    std::function<int(const AusgabeMatch&, const _druck_daten&, PrintCanvas&)> drucken;
 };
-void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl);
+// Prints the match; parent carries the print dialog.
+void AusgabeDruckbefehl(QWidget* parent, const AusgabeMatch& match, const AusgabeDruck& befehl);
 
 // The match prints of the output dialog's "Drucken" menu.
 extern const AusgabeDruck kDruckMeldung;

@@ -1,6 +1,6 @@
 #include "MailMeldung.h"
 
-#include "PelkAusgabeDlg.h"
+#include "AusgabeMatch.h"
 #include "RmeDatei.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -8,7 +8,6 @@
 #include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 
-#include <QAction>
 #include <QApplication>
 
 AnsiString MailEmpfaengerVorgabe;
@@ -125,22 +124,22 @@ AnsiString GetMailText(const MatchSheet& sheet, const _druck_daten& d)
            kSoftware + "<br>" + "</body></html>";
 }
 
-void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg)
+void SendeMeldungAlsMail(const AusgabeMatch& match)
 {
-    const int32_t tindex = dlg.AktTindex();
+    const int32_t tindex = match.Tindex;
     _druck_daten d = GetDruckDaten(tindex);
     const AnsiString betreff = MailBetreff(d);
     const MailEinstellung e = LoadMailEinstellung(d.Diszindex);
     d.Htmlflag = e.Htmlflag;
     const AnsiString empfaenger = e.empfaenger.IsEmpty() ? AnsiString(" ") : e.empfaenger;
-    MailNachricht m{empfaenger.ToQString(), betreff.ToQString(), GetMailText(dlg.ErgebnisLabels, d).ToQString(),
+    MailNachricht m{empfaenger.ToQString(), betreff.ToQString(), GetMailText(match.ErgebnisLabels, d).ToQString(),
                     d.Htmlflag == 1, QString()};
 
-    if (dlg.Speichernunter1->isEnabled()) {
+    if (match.MeldedateiAnhaengen) {
         _rmefilemachdaten r = GetRmefilemachdaten(tindex);
         // Only the file written just now goes along: after a failed write an older file of the
         // same name may still lie in the folder.
-        if (WriteRmeDateiInsArchiv(dlg, r)) m.anhang = RmePfad(r.Dateiname);
+        if (WriteRmeDateiInsArchiv(match, r)) m.anhang = RmePfad(r.Dateiname);
         else {
             // The leader expects the file with this mail: tell him why it is missing.
             const QString hinweis = AnsiString(kOhneAnhang).ToQString();

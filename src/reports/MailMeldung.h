@@ -1,11 +1,11 @@
 #pragma once
-// The e-mail report of the match the output dialog shows: subject, recipient, body (plain text or
-// HTML from the match sheet) and the report file as attachment, handed to the mail program.
+// The e-mail report of a match: subject, recipient, body (plain text or HTML from the match
+// sheet) and the report file as attachment, handed to the mail program.
 #include "DruckDaten.h"
 #include "MatchSheet.h"
 #include "platform/AnsiString.h"
 
-class TPelkAusgabeDlg;
+struct AusgabeMatch;
 
 // Recipient for a discipline without mail settings. It has no built-in value.
 extern AnsiString MailEmpfaengerVorgabe;
@@ -23,4 +23,4 @@ AnsiString MailBetreff(const _druck_daten& d);
 AnsiString GetMailText(const MatchSheet& sheet, const _druck_daten& d);
 
 // "Meldedatei als E-Mail versenden".
-void SendeMeldungAlsMail(TPelkAusgabeDlg& dlg);
+void SendeMeldungAlsMail(const AusgabeMatch& match);

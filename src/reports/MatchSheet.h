@@ -52,6 +52,9 @@ struct MatchView {
     AnsiString Sortierhinweis;   // StaticText1
     AnsiString SummeHeim, SummeGast;  // totals for the large display, empty when not reached
     MatchSheet sheet;
+
+    // A match of the leader's data (class index 0 or more): only such a match has a report file.
+    bool Ligaspiel() const { return gefunden && Mklindex >= 0; }
 };
 
 MatchView LoadMatchView(int32_t tindex);

@@ -99,7 +99,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
     Teilerwertung1 = Drucken1->addAction("Teilerwertung");
     for (auto [a, befehl] : {std::pair{ErgebnismeldungandenWettkampfleiter1, &kDruckMeldung}, {Ergebnisliste1, &kDruckListe},
                              {Ergebnisgrafik1, &kDruckGrafik}, {Teilerwertung1, &kDruckTeiler}})
-        connect(a, &QAction::triggered, this, [this, befehl] { AusgabeDruckbefehl(*this, *befehl); });
+        connect(a, &QAction::triggered, this, [this, befehl] { AusgabeDruckbefehl(this, Match(), *befehl); });
     Meldetatei1 = MainMenu1->addMenu("Ergebnismeldung");
     alsEMailversenden2 = Meldetatei1->addAction("Meldedatei als E-Mail versenden");
     connect(alsEMailversenden2, &QAction::triggered, this, [this] { alsEMailversenden2Click(); });
@@ -123,7 +123,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
 
     CreateErgebnisLabels();
 
-    Archivname = "Archiv";
+    Archivname = kArchivname;
     std::error_code ec;
     std::filesystem::create_directory(std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / Archivname.str(), ec);
 }
@@ -159,6 +159,18 @@ int32_t TPelkAusgabeDlg::AktTindex() const
 {
     const int i = ComboBoxGegner->currentIndex();
     return (i >= 0 && i < static_cast<int>(m_listTindex.size())) ? m_listTindex[i] : -1;
+}
+
+AusgabeMatch TPelkAusgabeDlg::Match() const
+{
+    AusgabeMatch m;
+    m.Tindex = AktTindex();
+    m.Mschnameheim = m_view.Mschnameheim;
+    m.Mschnamegast = m_view.Mschnamegast;
+    m.ErgebnisLabels = ErgebnisLabels;
+    m.Archivname = Archivname;
+    m.MeldedateiAnhaengen = m_view.Ligaspiel();
+    return m;
 }
 
 void TPelkAusgabeDlg::showEvent(QShowEvent* e)
@@ -215,7 +227,7 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
     ErgebnisLabels = m_view.sheet;
     Intdat.ErgAusgabeGross = {m_view.Mschnameheim, m_view.Mschnamegast, m_view.SummeHeim, m_view.SummeGast};
 
-    const bool ligaspiel = m_view.gefunden && m_view.Mklindex >= 0;
+    const bool ligaspiel = m_view.Ligaspiel();
     Speichernunter1->setEnabled(ligaspiel);
     Uploaden1->setEnabled(ligaspiel && uploadZugangVorhanden());
 
@@ -237,7 +249,7 @@ void TPelkAusgabeDlg::EndeClick() { reject(); }
 
 void TPelkAusgabeDlg::Hilfe1Click() { ShowHelpTopic(this, "PelkAusgabe.html"); }
 
-void TPelkAusgabeDlg::alsEMailversenden2Click() { SendeMeldungAlsMail(*this); }
+void TPelkAusgabeDlg::alsEMailversenden2Click() { SendeMeldungAlsMail(Match()); }
 
 void TPelkAusgabeDlg::Speichernunter1Click()
 {
@@ -245,7 +257,7 @@ void TPelkAusgabeDlg::Speichernunter1Click()
     SpeichernUnter("Ergebnisdatei speichern unter", "Ergebnisdatei (*.rme)|*.rme", RmePfad(daten.Dateiname), "rme",
                    daten.Diszindex, [&](const QString& pfad) {
                        daten.Dateiname = AnsiString(pfad.toLocal8Bit().toStdString());
-                       return WriteRmeDatei(*this, daten);
+                       return WriteRmeDatei(Match(), daten);
                    });
 }
 

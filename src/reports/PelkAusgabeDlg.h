@@ -1,12 +1,15 @@
 #pragma once
 // The output dialog: the stored matches, the chosen match's sheet, and the commands that let
 // its results leave the program.
+#include "AusgabeMatch.h"
 #include "MatchSheet.h"
+#include "Teilerwertung.h"
 #include "platform/AnsiString.h"
 
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -24,11 +27,13 @@ public:
     // Folder under the working directory that receives the report files of mail and upload.
     AnsiString Archivname;
 
+    // The Teiler ranking that "Teilerwertung speichern unter..." built last.
+    std::vector<_teilersortlist> TeilerListe;
+
     // The line-up of the chosen line, -1 without a selection.
     int32_t AktTindex() const;
-    // Team names as the two labels show them.
-    const AnsiString& Heimname() const { return m_view.Mschnameheim; }
-    const AnsiString& Gastname() const { return m_view.Mschnamegast; }
+    // The chosen match as the report units take it.
+    AusgabeMatch Match() const;
 
     void FormShow();
     void ComboBoxGegnerChange();

@@ -9,16 +9,17 @@
 
 void TPelkAusgabeDlg::Teilerwertungspeichernunter1Click()
 {
-    const _druck_daten druck = GetDruckDaten(AktTindex());
-    FillTeilersortlist(*this, druck);
-    _rmefilemachdaten daten = GetRmefilemachdaten(AktTindex());
+    const AusgabeMatch match = Match();
+    const _druck_daten druck = GetDruckDaten(match.Tindex);
+    TeilerListe = FillTeilersortlist(match, druck);
+    _rmefilemachdaten daten = GetRmefilemachdaten(match.Tindex);
     const AnsiString kopfzeile = TeilerwertungKopfzeile(druck);
     SpeichernUnter(
         "Teilerwertung speichern unter", "Teilerwertung (*.csv)|*.csv",
-        TeilerwertungDateiname(Heimname(), Gastname()).ToQString(), "csv", daten.Diszindex,
+        TeilerwertungDateiname(match.Mschnameheim, match.Mschnamegast).ToQString(), "csv", daten.Diszindex,
         [&](const QString& pfad) {
             daten.Dateiname = AnsiString(pfad.toLocal8Bit().toStdString());
-            return WriteTeilerwertungCsv(*this, daten, kopfzeile);
+            return WriteTeilerwertungCsv(TeilerListe, daten, kopfzeile);
         },
         [](const QString& pfad) { return RmePfad(MitCsvEndung(AnsiString(pfad.toLocal8Bit().toStdString()))); });
 }

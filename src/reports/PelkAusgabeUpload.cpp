@@ -9,7 +9,7 @@ void TPelkAusgabeDlg::Uploaden1Click()
 {
     if (!Pelk32UploadDlg) return;
     ::_rmefilemachdaten daten = GetRmefilemachdaten(AktTindex());
-    Pelk32UploadDlg->DateiGeschrieben = WriteRmeDateiInsArchiv(*this, daten) != 0;
+    Pelk32UploadDlg->DateiGeschrieben = WriteRmeDateiInsArchiv(Match(), daten) != 0;
     Pelk32UploadDlg->_rmefilemachdaten = daten;
     const AnsiString pfad = AnsiString::FromQString(RmePfad(daten.Dateiname));
 

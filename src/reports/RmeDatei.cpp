@@ -1,7 +1,7 @@
 #include "RmeDatei.h"
 
+#include "AusgabeMatch.h"
 #include "MannschaftZeile.h"
-#include "PelkAusgabeDlg.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
@@ -87,23 +87,23 @@ _rmefilemachdaten GetRmefilemachdaten(int32_t Tindex)
     return d;
 }
 
-RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const RmeQuelle& q)
+RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const AusgabeMatch& match, const QDate& datum, const QTime& zeit)
 {
     using namespace rme;
     RmeBytes b{};
-    const int key = q.datum.day() + q.datum.month() + MeldungSchluesselKonstante;
+    const int key = datum.day() + datum.month() + MeldungSchluesselKonstante;
 
     putText(b, Kennung, KennungLen, Intdat.Meldungskennung.str());
     putText(b, Verein, NameLen, Konfigdaten.Vereinsname);
     putText(b, rme::Wettkampfcode, WettkampfcodeLen, daten.Wettkampfcode.str());
     putText(b, Zeit, ZeitLen,
-            AnsiString::Format("%02d/%02d/%d/%02d:%02d", q.datum.day(), q.datum.month(), q.datum.year(), q.zeit.hour(),
-                               q.zeit.minute())
+            AnsiString::Format("%02d/%02d/%d/%02d:%02d", datum.day(), datum.month(), datum.year(), zeit.hour(),
+                               zeit.minute())
                 .str());
     scramble(b, Verein, VereinVerschl, key);
-    putText(b, Heimname, NameLen, q.heimname.str());
+    putText(b, Heimname, NameLen, match.Mschnameheim.str());
     scramble(b, Heimname, HeimVerschl, key);
-    putText(b, Gastname, NameLen, q.gastname.str());
+    putText(b, Gastname, NameLen, match.Mschnamegast.str());
     scramble(b, Gastname, GastVerschl, key);
 
     // The same strength as the sheet, so the rows skipped here are its separator and total rows.
@@ -130,18 +130,18 @@ RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const RmeQuelle& q)
         for (int r = 0; r < MatchSheet::Zeilen && i < Eintraege; ++r) {
             if (r >= n && r <= n + 2) continue;
             const std::size_t e = eintraege[s] + EintragLen * i;
-            putZahl(b, e + EPassnr, EPassnrLen, q.sheet.Text(side, MatchSheet::Passnr, r).ToInt64());
-            putText(b, e + EName, ENameLen, q.sheet.Text(side, MatchSheet::Name, r).str());
-            const AnsiString& streifen = q.sheet.Text(side, MatchSheet::Streifennr, r);
+            putZahl(b, e + EPassnr, EPassnrLen, match.ErgebnisLabels.Text(side, MatchSheet::Passnr, r).ToInt64());
+            putText(b, e + EName, ENameLen, match.ErgebnisLabels.Text(side, MatchSheet::Name, r).str());
+            const AnsiString& streifen = match.ErgebnisLabels.Text(side, MatchSheet::Streifennr, r);
             putText(b, e + EStreifen, EStreifenLen, streifen.str());
-            putZahl(b, e + EErgebnis, EErgebnisLen, zehnfach(q.sheet.Text(side, MatchSheet::Ergebnis, r)));
+            putZahl(b, e + EErgebnis, EErgebnisLen, zehnfach(match.ErgebnisLabels.Text(side, MatchSheet::Ergebnis, r)));
             if (teiler && streifen.ToInt64() > 0) {
-                const int64_t wert = besterTeiler(q.tindex, streifen);
+                const int64_t wert = besterTeiler(match.Tindex, streifen);
                 if (wert >= 0 && wert < 50000) putZahl(b, teilerfelder[s] + TeilerLen * i, TeilerLen, wert);
             }
             ++i;
         }
-        putZahl(b, summen[s], SummeLen, zehnfach(q.sheet.Text(side, MatchSheet::Ergebnis, n + 1)));
+        putZahl(b, summen[s], SummeLen, zehnfach(match.ErgebnisLabels.Text(side, MatchSheet::Ergebnis, n + 1)));
     }
     return b;
 }
@@ -153,25 +153,23 @@ int WriteFileReplacing(const QString& path, const unsigned char* data, std::size
 
 QString RmePfad(const AnsiString& pfad) { return QString::fromLocal8Bit(pfad.c_str()); }
 
-int WriteRmeDatei(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten)
+int WriteRmeDatei(const AusgabeMatch& match, const _rmefilemachdaten& daten)
 {
     const QString path = RmePfad(daten.Dateiname);
     // An older file that was made read-only is replaced all the same.
     if (QFile::exists(path) && std::filesystem::is_regular_file(path.toStdString()))
         QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-    const RmeQuelle q{dlg.ErgebnisLabels, dlg.Heimname(), dlg.Gastname(), dlg.AktTindex(), services::today(),
-                      services::timeOfDay()};
-    const RmeBytes bytes = BuildRmeRecord(daten, q);
+    const RmeBytes bytes = BuildRmeRecord(daten, match, services::today(), services::timeOfDay());
     return WriteFileReplacing(path, bytes.data(), bytes.size());
 }
 
-int WriteRmeDateiInsArchiv(const TPelkAusgabeDlg& dlg, _rmefilemachdaten& daten)
+int WriteRmeDateiInsArchiv(const AusgabeMatch& match, _rmefilemachdaten& daten)
 {
-    const std::filesystem::path ordner = std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / dlg.Archivname.str();
+    const std::filesystem::path ordner = std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / match.Archivname.str();
     std::error_code ec;
     std::filesystem::create_directories(ordner, ec);  // removed since start: made again
     daten.Dateiname = (ordner / daten.Dateiname.str()).string();
-    if (WriteRmeDatei(dlg, daten)) return 1;
+    if (WriteRmeDatei(match, daten)) return 1;
     ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s",
                                       AnsiString::FromQString(RmePfad(daten.Dateiname)).c_str()),
                    "Fehler", MB_OK | MB_ICONERROR);

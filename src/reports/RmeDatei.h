@@ -1,6 +1,5 @@
 #pragma once
 // The result report file: one fixed 3072-byte record that the leader's program reads.
-#include "MatchSheet.h"
 #include "platform/AnsiString.h"
 
 #include <QDate>
@@ -9,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-class TPelkAusgabeDlg;
+struct AusgabeMatch;
 
 // Names one match for the report file.
 struct _rmefilemachdaten {
@@ -53,28 +52,19 @@ constexpr std::size_t EPassnr = 0, EPassnrLen = 18, EName = 18, ENameLen = 31, E
 
 using RmeBytes = std::array<unsigned char, rme::Groesse>;
 
-// What the record is made from: the match sheet and team names the output dialog shows,
-// the match it shows (for the Teiler lookup) and the time of writing.
-struct RmeQuelle {
-    const MatchSheet& sheet;
-    AnsiString heimname, gastname;
-    int32_t tindex = -1;
-    QDate datum;
-    QTime zeit;
-};
-
-RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const RmeQuelle& quelle);
+// The record from the match's sheet and team names, its stored Teiler values and the time of writing.
+RmeBytes BuildRmeRecord(const _rmefilemachdaten& daten, const AusgabeMatch& match, const QDate& datum, const QTime& zeit);
 
 // Replaces the file with the bytes, through a temporary file and a rename; 1 written, 0 not
 // (an older file stays as it was). A device is written directly.
 int WriteFileReplacing(const QString& path, const unsigned char* data, std::size_t size);
 
-// Writes the record for the match the output dialog shows to daten.Dateiname (a full path in
-// the program's 8-bit path encoding); 1 written, 0 not.
-int WriteRmeDatei(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten);
+// Writes the record for the match to daten.Dateiname (a full path in the program's 8-bit path
+// encoding); 1 written, 0 not.
+int WriteRmeDatei(const AusgabeMatch& match, const _rmefilemachdaten& daten);
 
 QString RmePfad(const AnsiString& pfad);
 
-// Writes the record into the output dialog's "Archiv" folder (made again when it went missing);
+// Writes the record into the match's archive folder (made again when it went missing);
 // daten.Dateiname becomes the full path. A failed write is reported to the user. 1 written, 0 not.
-int WriteRmeDateiInsArchiv(const TPelkAusgabeDlg& dlg, _rmefilemachdaten& daten);
+int WriteRmeDateiInsArchiv(const AusgabeMatch& match, _rmefilemachdaten& daten);

@@ -1,14 +1,12 @@
 #include "Teilerwertung.h"
 
-#include "PelkAusgabeDlg.h"
+#include "AusgabeMatch.h"
 #include "RmeDatei.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
 
 #include <algorithm>
 #include <string>
-
-std::vector<_teilersortlist> TeilerListe;
 
 bool CompareTeilersortlist(const _teilersortlist& a, const _teilersortlist& b)
 {
@@ -17,10 +15,10 @@ bool CompareTeilersortlist(const _teilersortlist& a, const _teilersortlist& b)
     return false;
 }
 
-void FillTeilersortlist(const MatchSheet& sheet, const AnsiString& heimname, const AnsiString& gastname,
-                        const _druck_daten& daten)
+std::vector<_teilersortlist> FillTeilersortlist(const AusgabeMatch& match, const _druck_daten& daten)
 {
-    TeilerListe.clear();
+    const MatchSheet& sheet = match.ErgebnisLabels;
+    std::vector<_teilersortlist> liste;
     // Rows n..n+2 hold separator, total and the gap before the reserves.
     const int n = daten.Mschstaerke;
     for (int side = 0; side < MatchSheet::Seiten; ++side) {
@@ -31,7 +29,7 @@ void FillTeilersortlist(const MatchSheet& sheet, const AnsiString& heimname, con
             e.Passnr = sheet.Text(s, MatchSheet::Passnr, row).ToInt64();
             e.Name = sheet.Text(s, MatchSheet::Name, row);
             e.Streifennr = sheet.Text(s, MatchSheet::Streifennr, row);
-            e.Mannschaft = side == MatchSheet::Heim ? heimname : gastname;
+            e.Mannschaft = side == MatchSheet::Heim ? match.Mschnameheim : match.Mschnamegast;
             SqlTable t;
             if (!VereinDb.TryQuery("SELECT Teilerwert FROM Teiler WHERE Tindex = ? AND Streifennr = ? AND Gflag = 1 "
                                    "ORDER BY CAST(Teilerwert AS INTEGER);",
@@ -39,15 +37,11 @@ void FillTeilersortlist(const MatchSheet& sheet, const AnsiString& heimname, con
                 continue;
             for (int i = 0; i < t.RowCount() && i < 5; ++i) e.Teiler[i] = static_cast<int32_t>(t.Int(i, 0));
             e.Gefunden = t.RowCount() > 0 ? 1 : 0;
-            if (e.Gefunden) TeilerListe.push_back(e);
+            if (e.Gefunden) liste.push_back(e);
         }
     }
-    std::stable_sort(TeilerListe.begin(), TeilerListe.end(), CompareTeilersortlist);
-}
-
-void FillTeilersortlist(const TPelkAusgabeDlg& dlg, const _druck_daten& daten)
-{
-    FillTeilersortlist(dlg.ErgebnisLabels, dlg.Heimname(), dlg.Gastname(), daten);
+    std::stable_sort(liste.begin(), liste.end(), CompareTeilersortlist);
+    return liste;
 }
 
 AnsiString TeilerwertungKopfzeile(const _druck_daten& d)
@@ -57,10 +51,10 @@ AnsiString TeilerwertungKopfzeile(const _druck_daten& d)
                               d.Mklname.c_str(), d.Dgnr, d.Dgtermin.c_str());
 }
 
-AnsiString TeilerwertungText(const AnsiString& kopfzeile)
+AnsiString TeilerwertungText(const std::vector<_teilersortlist>& liste, const AnsiString& kopfzeile)
 {
     AnsiString text = kopfzeile;
-    for (const _teilersortlist& e : TeilerListe) {
+    for (const _teilersortlist& e : liste) {
         std::string wert = AnsiString::Format("%4.1f", e.Teiler[0] * 0.1).str();
         std::replace(wert.begin(), wert.end(), '.', ',');
         text += e.Name + ";" + e.Mannschaft + ";" + AnsiString(wert) + "\r";
@@ -81,9 +75,10 @@ AnsiString TeilerwertungDateiname(const AnsiString& heimname, const AnsiString& 
                               RmeDateinamenteil(gastname).c_str());
 }
 
-int WriteTeilerwertungCsv(const TPelkAusgabeDlg&, const _rmefilemachdaten& daten, const AnsiString& kopfzeile)
+int WriteTeilerwertungCsv(const std::vector<_teilersortlist>& liste, const _rmefilemachdaten& daten,
+                          const AnsiString& kopfzeile)
 {
-    const AnsiString text = TeilerwertungText(kopfzeile);
+    const AnsiString text = TeilerwertungText(liste, kopfzeile);
     if (text.IsEmpty()) return 0;
     const std::string& b = text.str();
     return WriteFileReplacing(RmePfad(MitCsvEndung(daten.Dateiname)), reinterpret_cast<const unsigned char*>(b.data()),

@@ -2,13 +2,12 @@
 // The Teiler ranking of one match: the shooters of both teams ordered by their best Teiler
 // values. The print and the CSV file both build it first, so they always agree.
 #include "DruckDaten.h"
-#include "MatchSheet.h"
 #include "platform/AnsiString.h"
 
 #include <cstdint>
 #include <vector>
 
-class TPelkAusgabeDlg;
+struct AusgabeMatch;
 struct _rmefilemachdaten;
 
 struct _teilersortlist {
@@ -20,20 +19,16 @@ struct _teilersortlist {
     uint8_t Gefunden = 0;
 };
 
-extern std::vector<_teilersortlist> TeilerListe;
-
 // True when a comes before b: the first of the five places where they differ decides.
 bool CompareTeilersortlist(const _teilersortlist& a, const _teilersortlist& b);
 
-// Fills and sorts TeilerListe from the sheet's rows and the stored Teiler values of the match.
-void FillTeilersortlist(const MatchSheet& sheet, const AnsiString& heimname, const AnsiString& gastname,
-                        const _druck_daten& daten);
-void FillTeilersortlist(const TPelkAusgabeDlg& dlg, const _druck_daten& daten);
+// The ranking, sorted, from the rows of the match's sheet and the stored Teiler values of daten's match.
+std::vector<_teilersortlist> FillTeilersortlist(const AusgabeMatch& match, const _druck_daten& daten);
 
 // "Teilerwertung %s, %s-%s, Saison %s, Klasse %s, Durchgang %d am %s\r"
 AnsiString TeilerwertungKopfzeile(const _druck_daten& daten);
 // The file's text: the header line, then "Name;Mannschaft;best Teiler\r" per entry.
-AnsiString TeilerwertungText(const AnsiString& kopfzeile);
+AnsiString TeilerwertungText(const std::vector<_teilersortlist>& liste, const AnsiString& kopfzeile);
 // A path whose last four characters are not exactly ".csv" gets ".csv" appended.
 AnsiString MitCsvEndung(const AnsiString& pfad);
 // The proposed file name, its team names made safe like the report file's.
@@ -41,4 +36,5 @@ AnsiString TeilerwertungDateiname(const AnsiString& heimname, const AnsiString& 
 
 // Writes the ranking to daten.Dateiname (".csv" appended where missing) through a temporary
 // file and a rename; 1 when written and the text is not empty, else 0.
-int WriteTeilerwertungCsv(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten, const AnsiString& kopfzeile);
+int WriteTeilerwertungCsv(const std::vector<_teilersortlist>& liste, const _rmefilemachdaten& daten,
+                          const AnsiString& kopfzeile);

@@ -1,7 +1,7 @@
 #include "Teilerwertungsdruck.h"
 
+#include "AusgabeMatch.h"
 #include "Druckrahmen.h"
-#include "PelkAusgabeDlg.h"
 #include "Teilerwertung.h"
 
 namespace {
@@ -32,10 +32,9 @@ int Kopf(PrintCanvas& c, const _druck_daten& d, const _druck_layout& l, const Sp
 AnsiString Anfang(const AnsiString& s, int n) { return s.Length() > n ? AnsiString(s.str().substr(0, n)) : s; }
 }
 
-int PrintTeilerwertung(PrintCanvas& c, const MatchSheet& sheet, const AnsiString& heimname, const AnsiString& gastname,
-                       _druck_daten d)
+int PrintTeilerwertung(PrintCanvas& c, const AusgabeMatch& match, _druck_daten d)
 {
-    FillTeilersortlist(sheet, heimname, gastname, d);
+    const std::vector<_teilersortlist> liste = FillTeilersortlist(match, d);
     c.SetOrientation(PrintCanvas::Portrait);
     DruckGrundeinstellung(c);
     _druck_layout l = DruckRaster(c, 100, 70);
@@ -52,7 +51,7 @@ int PrintTeilerwertung(PrintCanvas& c, const MatchSheet& sheet, const AnsiString
 
     int y = Kopf(c, d, l, s);
     int platz = 0;
-    for (const _teilersortlist& e : TeilerListe) {
+    for (const _teilersortlist& e : liste) {
         if (y + c.TextHeight(QStringLiteral("0")) > fussOben) {
             PrintSeitenfuss(d, l, &c);
             if (!c.NewPage()) return 0;
@@ -66,9 +65,4 @@ int PrintTeilerwertung(PrintCanvas& c, const MatchSheet& sheet, const AnsiString
     }
     PrintSeitenfuss(d, l, &c);
     return c.EndDoc() ? 1 : 0;
-}
-
-int PrintTeilerwertung(PrintCanvas& c, const TPelkAusgabeDlg& dlg, _druck_daten d)
-{
-    return PrintTeilerwertung(c, dlg.ErgebnisLabels, dlg.Heimname(), dlg.Gastname(), d);
 }

@@ -3,6 +3,7 @@
 #include "lineup/AufstellungStore.h"
 #include "platform/PrintCanvasQt.h"
 #include "platform/RecordingCanvas.h"
+#include "reports/AusgabeMatch.h"
 #include "reports/DruckSchuesse.h"
 #include "reports/Druckrahmen.h"
 #include "reports/Ergebnisgrafik.h"
@@ -632,7 +633,9 @@ int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.
 int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
 int Teiler(DruckMatch& m, PrintCanvas& c)
 {
-    return PrintTeilerwertung(c, m.sheet, m.daten.Mschnameheim, m.daten.Mschnamegast, m.daten);
+    const AusgabeMatch match{
+        .Tindex = m.daten.Tindex, .Mschnameheim = m.daten.Mschnameheim, .Mschnamegast = m.daten.Mschnamegast, .ErgebnisLabels = m.sheet};
+    return PrintTeilerwertung(c, match, m.daten);
 }
 int Blatt(DruckMatch& m, PrintCanvas& c)
 {

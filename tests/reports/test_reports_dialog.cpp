@@ -2,6 +2,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "reports/DruckDaten.h"
+#include "reports/AusgabeMatch.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
@@ -74,6 +75,34 @@ TEST_F(ReportsDialog, ListKeepsEachLineupSoSelectionActsOnTheRightMatch)
     dlg.ComboBoxGegner->setCurrentIndex(1);
     dlg.ComboBoxGegnerChange();
     EXPECT_EQ(Intdat.AktMannschaftIndex, 2);
+}
+
+// The value the report units take: the chosen line-up, the names and sheet shown, and whether
+// the mail writes and attaches a report file (only for a match of the leader's data).
+TEST_F(ReportsDialog, MatchValueCarriesTheShownMatchAndTheAttachRule)
+{
+    DreiMannschaften();
+    struct Fall { int aktIndex; int32_t tindex; const char* heim; const char* gast; bool anhaengen; };
+    for (const Fall& f : {Fall{2, 1, "Erste Heim", "Erste Gast", true}, Fall{0, 3, "Dritte Heim", "Dritte Gast", false},
+                          Fall{99, -1, "", "", false}}) {
+        SCOPED_TRACE(f.aktIndex);
+        Intdat.AktMannschaftIndex = f.aktIndex;
+        TPelkAusgabeDlg dlg;
+        dlg.FormShow();
+        const AusgabeMatch m = dlg.Match();
+        EXPECT_EQ(m.Tindex, f.tindex);
+        EXPECT_EQ(m.Mschnameheim.str(), f.heim);
+        EXPECT_EQ(m.Mschnamegast.str(), f.gast);
+        EXPECT_EQ(m.MeldedateiAnhaengen, f.anhaengen);
+        EXPECT_EQ(m.Archivname.str(), "Archiv");
+        for (int side = 0; side < MatchSheet::Seiten; ++side)
+            for (int col = 0; col < MatchSheet::Spalten; ++col)
+                for (int row = 0; row < MatchSheet::Zeilen; ++row) {
+                    const auto s = MatchSheet::Side(side);
+                    const auto c = MatchSheet::Column(col);
+                    ASSERT_EQ(m.ErgebnisLabels.Text(s, c, row).str(), Zelle(dlg, s, c, row)) << side << col << row;
+                }
+    }
 }
 
 // A '<' in a name is text, not markup: the label needs the width of every character.

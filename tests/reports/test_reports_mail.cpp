@@ -244,6 +244,21 @@ TEST_F(ReportsMail, MatchSetUpByHandGoesWithoutAttachment)
     EXPECT_TRUE(fs::is_empty("Archiv"));
 }
 
+// The attachment follows the match the dialog shows, whatever state its menu is in: with no
+// match loaded no report file is written and the mail goes without one.
+TEST_F(ReportsMail, NoMatchShownGoesWithoutAttachment)
+{
+    MailStandIn standIn("standin", 0);
+    standIn.AnstelleDerProgramme();
+    TPelkAusgabeDlg dlg;  // never shown: no match loaded
+    dlg.alsEMailversenden2->trigger();
+
+    const std::vector<std::string> args = standIn.Argumente();
+    ASSERT_EQ(args.size(), 1u);
+    EXPECT_EQ(MailtoFelder(args[0]).count("attach"), 0u);
+    EXPECT_TRUE(fs::is_empty("Archiv"));
+}
+
 // After a failed write the older file of the same name must not go out as this match's report;
 // the mail says why the file is missing.
 TEST_F(ReportsMail, FailedWriteIsReportedAndTheMailGoesWithoutTheOlderFile)

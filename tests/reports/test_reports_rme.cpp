@@ -286,7 +286,7 @@ int Schreiben(const std::string& pfad)
     dlg.FormShow();
     _rmefilemachdaten d = GetRmefilemachdaten(dlg.AktTindex());
     d.Dateiname = pfad;
-    return WriteRmeDatei(dlg, d);
+    return WriteRmeDatei(dlg.Match(), d);
 }
 
 std::vector<std::string> Eintraege(const fs::path& ordner)

@@ -53,10 +53,10 @@ protected:
         InsertTestErgebnis(1, {0, 22, "Hans", "4", 1, 70});
     }
 
-    static std::vector<std::string> Namen()
+    static std::vector<std::string> Namen(const std::vector<_teilersortlist>& liste)
     {
         std::vector<std::string> out;
-        for (const _teilersortlist& e : TeilerListe) out.push_back(e.Name.str());
+        for (const _teilersortlist& e : liste) out.push_back(e.Name.str());
         return out;
     }
 };
@@ -73,9 +73,9 @@ TEST_F(TeilerRanking, OrderedByBestValuesStableWithHomeFirstAndOnlyCountingValue
     for (int w : {400, 300, 200, 100, 90, 500}) Teiler("5", w);  // more than five: the five smallest
     TPelkAusgabeDlg dlg;
     dlg.FormShow();
-    FillTeilersortlist(dlg, GetDruckDaten(1));
+    const std::vector<_teilersortlist> TeilerListe = FillTeilersortlist(dlg.Match(), GetDruckDaten(1));
 
-    EXPECT_EQ(Namen(), (std::vector<std::string>{"Rita M\xfcller", "Bert", "Gabi", "Anna"}));
+    EXPECT_EQ(Namen(TeilerListe), (std::vector<std::string>{"Rita M\xfcller", "Bert", "Gabi", "Anna"}));
     const _teilersortlist& rita = TeilerListe[0];
     EXPECT_EQ(std::vector<int>(rita.Teiler, rita.Teiler + 5), (std::vector<int>{90, 95, 100, 200, 300}));
     EXPECT_EQ(rita.Mannschaft.str(), "SV Gr\xfcn");
@@ -83,9 +83,8 @@ TEST_F(TeilerRanking, OrderedByBestValuesStableWithHomeFirstAndOnlyCountingValue
     EXPECT_EQ(TeilerListe[2].Mannschaft.str(), "SG Nord");
     EXPECT_EQ(std::vector<int>(TeilerListe[3].Teiler, TeilerListe[3].Teiler + 5), (std::vector<int>{120, 150, 0, 0, 0}));
 
-    // Filling again replaces the list.
-    FillTeilersortlist(dlg, GetDruckDaten(1));
-    EXPECT_EQ(TeilerListe.size(), 4u);
+    // Filling again gives the same list, not a longer one.
+    EXPECT_EQ(FillTeilersortlist(dlg.Match(), GetDruckDaten(1)).size(), 4u);
 }
 
 TEST_F(TeilerRanking, CsvBytesWithCarriageReturnsDecimalCommaAndCp1252)
@@ -112,6 +111,7 @@ TEST_F(TeilerRanking, CsvBytesWithCarriageReturnsDecimalCommaAndCp1252)
                                  "Anna;SV Gr\xfcn;25,3\r"
                                  "Gabi;SG Nord;1234,5\r";
     EXPECT_EQ(ReadFileBytes("Wertung.CSV.csv"), erwartet);
+    EXPECT_EQ(Namen(dlg.TeilerListe), (std::vector<std::string>{"Bert", "Anna", "Gabi"}));  // the dialog keeps it
     EXPECT_FALSE(fs::exists("Wertung.CSV"));
     ASSERT_EQ(m_boxes.Shown().size(), 1u);
     EXPECT_EQ(m_boxes.Texts()[0], "Datei\nWertung.CSV.csv\nerstellt!");
@@ -241,7 +241,7 @@ TEST_F(TeilerDruck, OnePageWithPlacesCutNamesAndThreeValues)
     dlg.FormShow();
     auto rec = std::make_shared<PrintRecording>();
     RecordingCanvas c(rec);
-    ASSERT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 1);
+    ASSERT_EQ(PrintTeilerwertung(c, dlg.Match(), GetDruckDaten(1)), 1);
     ASSERT_EQ(rec->pages.size(), 1u);
     EXPECT_TRUE(rec->Completed());
     const PrintPage& p = rec->pages[0];
@@ -275,8 +275,8 @@ TEST_F(TeilerDruck, ThirtyEntriesContinueOnASecondPageAboveTheFooter)
     dlg.FormShow();
     auto rec = std::make_shared<PrintRecording>();
     RecordingCanvas c(rec);
-    ASSERT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 1);
-    ASSERT_EQ(TeilerListe.size(), 30u);
+    ASSERT_EQ(PrintTeilerwertung(c, dlg.Match(), GetDruckDaten(1)), 1);
+    ASSERT_EQ(FillTeilersortlist(dlg.Match(), GetDruckDaten(1)).size(), 30u);
     ASSERT_EQ(rec->pages.size(), 2u);
     int eintraege = 0;
     for (const PrintPage& p : rec->pages) {
@@ -307,7 +307,7 @@ TEST_F(TeilerDruck, APrinterThatFailsReportsIt)
         auto rec = std::make_shared<PrintRecording>();
         rec->failAt = s;
         RecordingCanvas c(rec);
-        EXPECT_EQ(PrintTeilerwertung(c, dlg, GetDruckDaten(1)), 0) << s;
+        EXPECT_EQ(PrintTeilerwertung(c, dlg.Match(), GetDruckDaten(1)), 0) << s;
     }
 }
 }
