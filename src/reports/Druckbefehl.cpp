@@ -5,6 +5,7 @@
 #include "PelkAusgabeDlg.h"
 #include "Teilerwertungsdruck.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
 
@@ -70,23 +71,26 @@ void AusgabeDruckbefehl(TPelkAusgabeDlg& dlg, const AusgabeDruck& befehl)
     if (!job) return;
     // A PDF file names no printer: the discipline keeps its printer then.
     const AnsiString drucker = job->printer.isEmpty() ? d.Druckername : AnsiString::FromQString(job->printer);
-    VereinDb.Exec(AnsiString::Format("UPDATE Disznamen SET Druckername = ?, %s = ? WHERE Nr = ?;", befehl.kopienspalte),
-                  {SqlText(drucker), SqlInt(job->copies), SqlInt(d.Diszindex)});
+    Disziplin disz;
+    disz.Nr = d.Diszindex;
+    disz.Druckername = drucker;
+    disz.*befehl.kopienspalte = job->copies;
+    disz.Save(VereinDb, {&Disziplin::Druckername, befehl.kopienspalte});
 }
 
-const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, "AnzKpMeldung", false,
+const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, &Disziplin::AnzKpMeldung, false,
                                  [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
                                      return PrintErgebnismeldung(dlg.ErgebnisLabels, d, c);
                                  }};
-const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, "AnzKpoGrafik", true,
+const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, &Disziplin::AnzKpoGrafik, true,
                                [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
                                    return PrintErgebnisliste(dlg.ErgebnisLabels, d, c);
                                }};
-const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, &Disziplin::AnzKpmGrafik, true,
                                 [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
                                     return PrintErgebnisgrafik(dlg.ErgebnisLabels, d, c);
                                 }};
-const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, &Disziplin::AnzKpmGrafik, true,
                                 [](TPelkAusgabeDlg& dlg, const _druck_daten& d, PrintCanvas& c) {
                                     return PrintTeilerwertung(c, dlg, d);
                                 }};
