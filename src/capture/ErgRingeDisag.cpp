@@ -6,6 +6,7 @@
 #include "Ringwert.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
@@ -81,11 +82,10 @@ void TErgRingeDlg::OpenRm3WinPort(const AnsiString& Port)
 
 void TErgRingeDlg::SetRm3WinEinstellungen(int32_t diszNr)
 {
-    const SqlTable d = VereinDb.Query("SELECT AnzSerien, Schproscheibe, Teilergrenze, Scheibentypindex FROM Disznamen WHERE Nr = ?;",
-                                      {SqlInt(diszNr)});
+    const auto d = Disziplin::Load(VereinDb, diszNr);
     // Without the discipline the machine keeps what it has.
-    if (d.Empty()) return;
-    const int64_t schproscheibe = d.Int(0, 1), teilergrenze = d.Int(0, 2), typ = d.Int(0, 3);
+    if (!d) return;
+    const int64_t schproscheibe = d->Schproscheibe, teilergrenze = d->Teilergrenze, typ = d->Scheibentypindex;
     const bool offen = PortSchliessen(Rm3WinCom1);
     TRm3WinInitstring& e = *Rm3WinCom1.GetInitString();
     // Air-rifle strips (10 and 5 targets): at most two shots a target, the whole strip counted.

@@ -6,6 +6,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "DisagSchuss.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -393,7 +394,7 @@ void TErgRingeDlg::LoadGegnerListe()
     const SqlTable r = VereinDb.Query(
         "SELECT Diszindex, Mklname, Dgnr, Mschnameheim, Mschnamegast, Tindex FROM Mannschaft ORDER BY Tindex DESC;");
     for (int i = 0; i < r.RowCount(); ++i) {
-        if (VereinDb.Query("SELECT Nr FROM Disznamen WHERE Nr = ?;", {SqlInt(r.Int(i, 0))}).Empty()) continue;
+        if (!Disziplin::Load(VereinDb, r.Int(i, 0))) continue;
         // The entry keeps its line-up, so a skipped line-up cannot shift the others.
         ComboBoxGegner->addItem(AnsiString::Format("%s - %s", r.Cell(i, 3).c_str(), r.Cell(i, 4).c_str()).ToQString(),
                                 QVariant::fromValue<qlonglong>(r.Int(i, 5)));
@@ -441,16 +442,13 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
         {SqlInt(t)});
     if (!m.Empty()) {
         DiszNr = static_cast<int32_t>(m.Int(0, 0));
-        const SqlTable d = VereinDb.Query("SELECT Bezeichnung, AnzSerien, ShowNameFlag, ShowScheibeFlag, Scheibentypindex, "
-                                          "SchussbildFlag, Zehntelflag FROM Disznamen WHERE Nr = ?;",
-                                          {SqlInt(DiszNr)});
         AnsiString bezeichnung;
-        if (!d.Empty()) {
-            bezeichnung = d.Cell(0, 0);
+        if (const auto d = Disziplin::Load(VereinDb, DiszNr)) {
+            bezeichnung = d->Bezeichnung;
             // The window has room for eight series.
-            AnzSerien = static_cast<int32_t>(std::clamp<int64_t>(d.Int(0, 1), 0, kSerienFelder));
-            SetzeNamensfenster(d.Int(0, 2) >= 1);
-            const int64_t typ = d.Int(0, 4);
+            AnzSerien = static_cast<int32_t>(std::clamp<int64_t>(d->AnzSerien, 0, kSerienFelder));
+            SetzeNamensfenster(d->ShowNameFlag >= 1);
+            const int64_t typ = d->Scheibentypindex;
             if (ErgScheibeDlg) {
                 if (typ >= 0 && typ <= 2) ErgScheibeDlg->Scheibentyp = 0;
                 else if (typ >= 3 && typ <= 6) ErgScheibeDlg->Scheibentyp = static_cast<int>(typ - 2);
@@ -458,10 +456,10 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
             MaschinenScheibentyp = static_cast<int32_t>(typ);
             {
                 QSignalBlocker b1(RadioSchussbildGesamt), b2(RadioSchussbildSerie);
-                (d.Int(0, 5) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
+                (d->SchussbildFlag == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
             }
-            Zehntelflag = static_cast<int32_t>(d.Int(0, 6));
-            SetzeSchSpiegel(d.Int(0, 3) >= 1);
+            Zehntelflag = static_cast<int32_t>(d->Zehntelflag);
+            SetzeSchSpiegel(d->ShowScheibeFlag >= 1);
             const SqlTable e = VereinDb.Query("SELECT Passnr, Sname FROM Ergebnisse WHERE Tindex = ? AND Streifennr = ?;",
                                               {SqlInt(t), SqlText(s)});
             if (!e.Empty()) LabelPnr->setText(AnsiString::Format("Passnr: %s", e.Cell(0, 0).c_str()).ToQString());
@@ -988,9 +986,12 @@ void TErgRingeDlg::SaveAnzeigeFlags(int32_t t, const AnsiString&)
 {
     const SqlTable m = VereinDb.Query("SELECT Diszindex FROM Mannschaft WHERE Tindex = ?;", {SqlInt(t)});
     if (m.Empty()) return;
-    VereinDb.Exec("UPDATE Disznamen SET ShowNameFlag = ?, ShowScheibeFlag = ?, SchussbildFlag = ? WHERE Nr = ?;",
-                  {SqlInt(CheckBoxName->isChecked() ? 1 : 0), SqlInt(CheckBoxSchSpiegel->isChecked() ? 1 : 0),
-                   SqlInt(RadioIndex()), SqlInt(m.Int(0, 0))});
+    Disziplin d;
+    d.Nr = m.Int(0, 0);
+    d.ShowNameFlag = CheckBoxName->isChecked() ? 1 : 0;
+    d.ShowScheibeFlag = CheckBoxSchSpiegel->isChecked() ? 1 : 0;
+    d.SchussbildFlag = RadioIndex();
+    d.Save(VereinDb, {&Disziplin::ShowNameFlag, &Disziplin::ShowScheibeFlag, &Disziplin::SchussbildFlag});
 }
 
 void TErgRingeDlg::ShowSchuetzenName(int32_t t, const AnsiString& s)

@@ -4,6 +4,7 @@
 #include "Ringwert.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/Wartezeit.h"
@@ -84,12 +85,11 @@ void TErgRingeDlg::OpenRikaPort(const AnsiString& Port)
 void TErgRingeDlg::SetRikaEinstellungen(int32_t diszNr)
 {
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
-    const SqlTable d = VereinDb.Query("SELECT Schproscheibe, Teilergrenze, Scheibentypindex FROM Disznamen WHERE Nr = ?;",
-                                      {SqlInt(diszNr)});
+    const auto d = Disziplin::Load(VereinDb, diszNr);
     // Without the discipline the machine keeps what it has.
-    if (d.Empty()) return;
-    const int64_t typ = d.Int(0, 2);
-    int64_t s = d.Int(0, 0), g = s;
+    if (!d) return;
+    const int64_t typ = d->Scheibentypindex;
+    int64_t s = d->Schproscheibe, g = s;
     if (typ == 0 || typ == 1) {
         s = std::min<int64_t>(s, 2);
         g = s * 10;
@@ -98,7 +98,7 @@ void TErgRingeDlg::SetRikaEinstellungen(int32_t diszNr)
     TRikaConfig& e = *RikaCom1.GetEinstellungen();
     if (s >= 1 && s <= 5) e.SetSchuss(static_cast<RikaSchuss>(s - 1));
     if (g >= 0 && g <= 200) e.SetSerie(static_cast<int32_t>(g));
-    const int64_t teiler = d.Int(0, 1);
+    const int64_t teiler = d->Teilergrenze;
     if (teiler >= 0 && teiler <= 6500) e.SetTeiler(static_cast<int32_t>(teiler));
     e.SetZehntelwertung(Zehntelflag != 0 ? zwZRT : zwZT);
 }
@@ -133,9 +133,9 @@ void TErgRingeDlg::ResetRika()
 
 void TErgRingeDlg::ShowRikaInfo()
 {
-    const SqlTable d = VereinDb.Query("SELECT Scheibentypindex FROM Disznamen WHERE Nr = ?;", {SqlInt(Konfigdaten.AktDisziplinIndex)});
+    const auto d = Disziplin::Load(VereinDb, Konfigdaten.AktDisziplinIndex);
     const char* namen[] = {"Lufgewehr 10er Streifen", "Lufgewehr 5er Streifen", "Lufgewehr Einzelscheibe", "Luftpistolenscheibe"};
-    const int64_t typ = d.Empty() ? -1 : d.Int(0, 0);
+    const int64_t typ = d ? d->Scheibentypindex : -1;
     const char* name = typ >= 0 && typ < 4 ? namen[typ] : "";
     const TRikaConfig& e = *RikaCom1.GetEinstellungen();
     PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });

@@ -1,6 +1,7 @@
 #include "Import.h"
 
 #include "Database.h"
+#include "Disziplin.h"
 #include "Ligadaten.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
@@ -111,7 +112,7 @@ bool imageKopfGueltig(const fs::path& path, off_t size)
 }
 
 struct Leiterdaten {
-    SqlTable disziplinen;      // Nr, Bezeichnung, Saisonname
+    std::vector<Disziplin> disziplinen;
     SqlTable wettkampfleiter;  // Nr, Name, Strasse, Plz, Ort, Tel, Fax, Mail
 };
 
@@ -134,7 +135,7 @@ bool imagePruefen(const fs::path& path, Leiterdaten& out)
                              [&](const std::string& s) { return strcasecmp(s.c_str(), c.first) == 0; }))
                 return false;
     }
-    return db.TryQuery("SELECT Nr, Bezeichnung, Saisonname FROM Disznamen ORDER BY Nr ASC;", {}, out.disziplinen) &&
+    return Disziplin::TryLoadAll(db, out.disziplinen) &&
            db.TryQuery("SELECT Nr, Name, Strasse, Plz, Ort, Tel, Fax, Mail FROM Wettkampfleiter ORDER BY Nr ASC;", {},
                        out.wettkampfleiter);
 }
@@ -150,21 +151,12 @@ bool vorhanden(const char* sql, int64_t nr, bool& da)
 // Disciplines, competition leaders and mail recipients of the club database; false on the first failure.
 bool vereinsdatenAbgleichen(const Leiterdaten& d)
 {
-    const SqlTable& dz = d.disziplinen;
-    for (int r = 0; r < dz.RowCount(); ++r) {
-        const int64_t nr = dz.Int(r, 0);
-        bool da = false;
-        if (!vorhanden("SELECT Nr FROM Disznamen WHERE Nr = ?;", nr, da)) return false;
-        const bool ok =
-            da ? VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ?, Saisonname = ? WHERE Nr = ?;",
-                               {SqlText(dz.Cell(r, 1)), SqlText(dz.Cell(r, 2)), SqlInt(nr)})
-               : VereinDb.Exec(
-                     "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, "
-                     "Mschstaerke, AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, "
-                     "AnzKpmGrafik, AnzKpoGrafik, GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, "
-                     "Scheibentypindex, SchussbildFlag, Zehntelflag) "
-                     "VALUES (?, ?, ?, 0, 0, 0, 0, 4, 4, 1, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, 0, 0, 0);",
-                     {SqlInt(nr), SqlText(dz.Cell(r, 1)), SqlText(dz.Cell(r, 2))});
+    for (const Disziplin& leiter : d.disziplinen) {
+        std::optional<Disziplin> da;
+        if (!Disziplin::TryLoad(VereinDb, leiter.Nr, da)) return false;
+        // The club keeps its own settings of a discipline it has already; only the names follow the leader.
+        const bool ok = da ? leiter.Save(VereinDb, {&Disziplin::Bezeichnung, &Disziplin::Saisonname})
+                           : Disziplin::Neu(leiter.Nr, leiter.Bezeichnung, leiter.Saisonname).Insert(VereinDb);
         if (!ok) return false;
     }
     const SqlTable& wl = d.wettkampfleiter;
@@ -188,14 +180,14 @@ bool vereinsdatenAbgleichen(const Leiterdaten& d)
                 return false;
         }
     }
-    SqlTable disz;
-    if (!VereinDb.TryQuery("SELECT Nr, Wklnr FROM Disznamen ORDER BY Nr ASC;", {}, disz)) return false;
-    for (int r = 0; r < disz.RowCount(); ++r) {
+    std::vector<Disziplin> disz;
+    if (!Disziplin::TryLoadAll(VereinDb, disz)) return false;
+    for (const Disziplin& dz : disz) {
         SqlTable leiter;
-        if (!VereinDb.TryQuery("SELECT Mail FROM Wettkampfleiter WHERE Nr = ?;", {SqlInt(disz.Int(r, 1))}, leiter))
+        if (!VereinDb.TryQuery("SELECT Mail FROM Wettkampfleiter WHERE Nr = ?;", {SqlInt(dz.WklNr)}, leiter))
             return false;
         if (leiter.Empty()) continue;  // no such leader: the discipline keeps its mail settings
-        const int64_t nr = disz.Int(r, 0);
+        const int64_t nr = dz.Nr;
         bool da = false;
         if (!vorhanden("SELECT Disznr FROM Mailversand WHERE Disznr = ?;", nr, da)) return false;
         const bool ok = da ? VereinDb.Exec("UPDATE Mailversand SET Mailadrempfaenger = ? WHERE Disznr = ?;",
@@ -336,8 +328,8 @@ int ImportWklDaten(const AnsiString& path)
 
     Konfigdaten.Gauname = gauname;
     Konfigdaten.FtpZugangsfeld = ftpZugang;
-    if (!daten.disziplinen.Empty())
-        Konfigdaten.Saisonname = daten.disziplinen.Cell(0, 2).str().substr(0, kfg::SaisonnameLen - 1);
+    if (!daten.disziplinen.empty())
+        Konfigdaten.Saisonname = daten.disziplinen.front().Saisonname.str().substr(0, kfg::SaisonnameLen - 1);
     Konfigdaten.Datenstand = datenstand;
     Konfigdaten.WklDatenVorhanden = 1;
     Konfigdaten.Importtag = GetTagesnummer();

@@ -1,6 +1,7 @@
 #include "Pflege.h"
 
 #include "Database.h"
+#include "Disziplin.h"
 #include "app/Intdat.h"
 #include "app/Schema.h"
 
@@ -76,14 +77,16 @@ void PrepareVereinDb()
         return VereinDb.TryQuery(sql, {}, t) && t.Empty();
     };
     RecreateVereinTabellen();
-    if (ohneZeilen("SELECT Nr FROM Disznamen;")) {
-        const char* ins =
-            "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
-            "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "
-            "GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) "
-            "VALUES (?, ?, ?, ?, 0, 0, 0, 4, 4, ?, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, ?, 0, 0);";
-        VereinDb.Exec(ins, {SqlInt(0), SqlText("Luftgewehr"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(1), SqlInt(0)});
-        VereinDb.Exec(ins, {SqlInt(1), SqlText("Luftpistole"), SqlText("2007/2008"), SqlInt(kVorgabeLeiter), SqlInt(5), SqlInt(3)});
+    std::vector<Disziplin> disziplinen;
+    if (Disziplin::TryLoadAll(VereinDb, disziplinen) && disziplinen.empty()) {
+        Disziplin lg = Disziplin::Neu(0, "Luftgewehr", "2007/2008");
+        lg.WklNr = kVorgabeLeiter;
+        lg.Insert(VereinDb);
+        Disziplin lp = Disziplin::Neu(1, "Luftpistole", "2007/2008");
+        lp.WklNr = kVorgabeLeiter;
+        lp.Schproscheibe = 5;
+        lp.Scheibentypindex = 3;
+        lp.Insert(VereinDb);
     }
     if (ohneZeilen("SELECT Nr FROM Wettkampfleiter;")) {
         VereinDb.Exec("INSERT INTO Wettkampfleiter (Nr, Name) VALUES (?, ?);", {SqlInt(kVorgabeLeiter), SqlText("Wettkampfleiter1")});

@@ -1,6 +1,7 @@
 #include "WklDatenEntfernen.h"
 
 #include "Database.h"
+#include "Disziplin.h"
 #include "Pflege.h"
 #include "app/Intdat.h"
 
@@ -23,8 +24,8 @@ int EntferneWklDaten(AnsiString& grund)
         fs::remove(fs::path(pfad.string() + rest), ignoriert);
     }
     const bool offen = WklDb.Open(Intdat.WklDbPfad, true);
-    SqlTable rest;
-    const bool leer = offen && (!WklDb.TryQuery("SELECT Nr FROM Disznamen", {}, rest) || rest.Empty());
+    std::vector<Disziplin> rest;
+    const bool leer = offen && (!Disziplin::TryLoadAll(WklDb, rest) || rest.empty());
     // Paths are bytes of the file system; the message is CP1252 text.
     const AnsiString anzeige = AnsiString::FromQString(QString::fromLocal8Bit(Intdat.WklDbPfad.c_str()));
     if (!geloescht)

@@ -24,8 +24,8 @@ std::string StreifenSchluessel(const AnsiString& t)
 
 int Scheibentyp(int disc)
 {
-    const SqlTable t = VereinDb.Query("SELECT Scheibentypindex FROM Disznamen WHERE Nr = ?;", {SqlInt(disc)});
-    return t.Empty() ? -1 : static_cast<int>(t.Int(0, 0));
+    const auto d = Disziplin::Load(VereinDb, disc);
+    return d ? static_cast<int>(d->Scheibentypindex) : -1;
 }
 
 bool InsertErgebnis(int Tindex, int heimflag, const AufstellungZeile& z, int sbtyp, int ergnr)
@@ -113,17 +113,6 @@ bool SaveMschvorgabe(const Aufstellung& a)
     return true;
 }
 
-bool DeleteAus(const char* where, std::initializer_list<SqlValue> params)
-{
-    Transaction tr(VereinDb);
-    if (!tr.Active()) return false;
-    for (const char* tabelle : {"Mannschaft", "Ergebnisse", "Schuss", "Teiler"}) {
-        AnsiString sql = AnsiString("DELETE FROM ") + tabelle + where;
-        if (!VereinDb.Exec(sql, params)) return false;  // the guard rolls back
-    }
-    return tr.Commit();
-}
-
 int CompareText(const AnsiString& a, const AnsiString& b)
 {
     const std::string& x = a.str();
@@ -146,8 +135,7 @@ bool AufstellungZeile::Belegt() const { return Passnr.ToInt64() >= 1 || !Sname.I
 
 int CheckWklDisziplin(int disc)
 {
-    const SqlTable t = WklDb.Query("SELECT Nr FROM Disznamen WHERE Nr = ?;", {SqlInt(disc)});
-    return t.RowCount();
+    return Disziplin::Load(WklDb, disc) ? 1 : 0;
 }
 
 std::vector<AnsiString> LoadKlassen(int disc)
@@ -218,25 +206,9 @@ std::optional<AnsiString> GetSchuetzenname(int64_t passnr)
 
 std::vector<Disziplin> LoadDisziplinen()
 {
-    std::vector<Disziplin> d;
-    const SqlTable t = VereinDb.Query("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr;");
-    for (int i = 0; i < t.RowCount(); ++i)
-        if (!t.Cell(i, 1).IsEmpty()) d.push_back({static_cast<int>(t.Int(i, 0)), t.Cell(i, 1)});
+    std::vector<Disziplin> d = Disziplin::LoadAll(VereinDb);
+    std::erase_if(d, [](const Disziplin& e) { return e.Bezeichnung.IsEmpty(); });
     return d;
-}
-
-DisziplinVorgabe LoadDisziplinVorgabe(int disc)
-{
-    DisziplinVorgabe v;
-    const SqlTable t = VereinDb.Query("SELECT Mschsortflag, Mschstaerke, Kampfindex, Mklindex FROM Disznamen WHERE Nr = ?;",
-                                      {SqlInt(disc)});
-    if (t.Empty()) return v;
-    v.Vorhanden = true;
-    v.Mschsortflag = static_cast<int>(t.Int(0, 0));
-    v.Mschstaerke = static_cast<int>(t.Int(0, 1));
-    v.Kampfindex = static_cast<int>(t.Int(0, 2));
-    v.Mklindex = static_cast<int>(t.Int(0, 3));
-    return v;
 }
 
 AufstellungTeam LoadMschvorgabe(int disc, const AnsiString& heimname)
@@ -316,9 +288,13 @@ SpeicherStatus SaveMannschaftsaufstellung(const Aufstellung& a, int Tindex)
 
     Transaction tr(VereinDb);
     if (!tr.Active()) return st;
-    if (a.WklModus && !VereinDb.Exec("UPDATE Disznamen SET Kampfindex = ?, Mklindex = ? WHERE Nr = ?;",
-                                     {SqlInt(a.Dgindex), SqlInt(a.Mklindex), SqlInt(a.Diszindex)}))
-        return st;
+    if (a.WklModus) {
+        Disziplin d;
+        d.Nr = a.Diszindex;
+        d.Kampfindex = a.Dgindex;
+        d.Mklindex = a.Mklindex;
+        if (!d.Save(VereinDb, {&Disziplin::Kampfindex, &Disziplin::Mklindex})) return st;
+    }
     const std::vector<SqlValue> werte = {SqlInt(a.Diszindex), SqlText(mklname),     SqlInt(a.Mklindex),
                                          SqlInt(a.Dgindex),   SqlInt(dgnr),          SqlText(a.Dgtermin),
                                          SqlInt(a.Paarindex), SqlInt(a.Sortflag),    SqlInt(mschstaerke),
@@ -397,10 +373,9 @@ std::vector<MannschaftEintrag> LoadMannschaftsListe()
     for (int i = 0; i < t.RowCount(); ++i) {
         MannschaftEintrag e;
         e.Tindex = static_cast<int>(t.Int(i, 0));
-        const SqlTable d = VereinDb.Query("SELECT Bezeichnung FROM Disznamen WHERE Nr = ?;", {SqlInt(t.Int(i, 1))});
-        if (!d.Empty()) {
+        if (const auto d = Disziplin::Load(VereinDb, t.Int(i, 1))) {
             e.DisziplinVorhanden = true;
-            e.Disziplin = d.Cell(0, 0);
+            e.Disziplin = d->Bezeichnung;
             e.Mklname = t.Cell(i, 2);
             e.Dgnr = static_cast<int>(t.Int(i, 3));
             e.Gegner = AnsiString::Format("%s - %s", t.Cell(i, 4).c_str(), t.Cell(i, 5).c_str());
@@ -415,19 +390,19 @@ AnsiString LoeschFrage(int Tindex)
     const SqlTable t = VereinDb.Query("SELECT Diszindex, Mklname, Dgnr, Mschnameheim, Mschnamegast FROM Mannschaft "
                                       "WHERE Tindex = ?;",
                                       {SqlInt(Tindex)});
-    const SqlTable d = VereinDb.Query("SELECT Bezeichnung FROM Disznamen WHERE Nr = ?;", {SqlInt(t.Int(0, 0))});
+    const auto d = Disziplin::Load(VereinDb, t.Int(0, 0));
     const AnsiString gegner = AnsiString::Format("%s - %s", t.Cell(0, 3).c_str(), t.Cell(0, 4).c_str());
     return AnsiString::Format("Soll die Mannschaftsaufstellung\n%s,\nKlasse %s,\nDurchgang Nr. %d,\n%s\n entfernt werden ?",
-                              d.Cell(0, 0).c_str(), t.Cell(0, 1).c_str(), static_cast<int>(t.Int(0, 2)), gegner.c_str());
+                              d ? d->Bezeichnung.c_str() : "", t.Cell(0, 1).c_str(), static_cast<int>(t.Int(0, 2)), gegner.c_str());
 }
 
 bool DeleteMannschaft(int Tindex)
 {
     if (Tindex < 0) return false;
-    return DeleteAus(" WHERE Tindex = ?;", {SqlInt(Tindex)});
+    return DeleteAufstellung(VereinDb, Tindex);
 }
 
-bool DeleteAlleMannschaften() { return DeleteAus(";", {}); }
+bool DeleteAlleMannschaften() { return DeleteAlleAufstellungen(VereinDb); }
 
 // ---- shooter picker -----------------------------------------------------------------------
 

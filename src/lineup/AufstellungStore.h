@@ -1,4 +1,5 @@
 #pragma once
+#include "data/Disziplin.h"
 #include "data/Mannschaften.h"
 // Storage of team line-ups and the look-ups in the leader data that the line-up windows use.
 // Plain functions on VereinDb and WklDb; the windows call them, the tests call them directly.
@@ -52,22 +53,8 @@ struct Aufstellung {
     AufstellungTeam Gast;
 };
 
-struct Disziplin {
-    int Nr = 0;
-    AnsiString Bezeichnung;
-};
-
-// The club's settings of a discipline that a new line-up starts from.
-struct DisziplinVorgabe {
-    bool Vorhanden = false;
-    int Mschsortflag = 0;
-    int Mschstaerke = 0;
-    int Kampfindex = 0;
-    int Mklindex = 0;
-};
-
 // ---- leader data --------------------------------------------------------------------------
-// Rows of the leader's Disznamen for this discipline; above 0 means leader-data mode.
+// 1 when the leader's data hold this discipline (leader-data mode), else 0.
 int CheckWklDisziplin(int disc);
 std::vector<AnsiString> LoadKlassen(int disc);
 int GetMklnr(int disc, const AnsiString& cls);
@@ -86,7 +73,6 @@ std::optional<AnsiString> GetSchuetzenname(int64_t passnr);
 // ---- club data ----------------------------------------------------------------------------
 // Disciplines with a name, ordered by Nr; each entry keeps its Nr.
 std::vector<Disziplin> LoadDisziplinen();
-DisziplinVorgabe LoadDisziplinVorgabe(int disc);
 // Home rows of the default line-up stored for this discipline and home team name.
 AufstellungTeam LoadMschvorgabe(int disc, const AnsiString& heimname);
 

@@ -3,6 +3,7 @@
 #include "PelkSchuetzenAnzeigenDlg.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
+#include "data/Database.h"
 #include "data/Ligadaten.h"
 #include "platform/DigitsOnly.h"
 #include "platform/Help.h"
@@ -328,7 +329,7 @@ void TPelkMannschaftsaufstellungDlg::FormShow()
     {
         const QSignalBlocker b(ComboBoxDisz);
         ComboBoxDisz->clear();
-        for (const Disziplin& d : LoadDisziplinen()) ComboBoxDisz->addItem(Q(d.Bezeichnung), d.Nr);
+        for (const Disziplin& d : LoadDisziplinen()) ComboBoxDisz->addItem(Q(d.Bezeichnung), static_cast<int>(d.Nr));
         const int pos = ComboBoxDisz->findData(static_cast<int>(Konfigdaten.AktDisziplinIndex));
         ComboBoxDisz->setCurrentIndex(pos >= 0 ? pos : (ComboBoxDisz->count() > 0 ? 0 : -1));
     }
@@ -420,13 +421,13 @@ void TPelkMannschaftsaufstellungDlg::NewMannschaftsaufstellung(int disc)
     const bool wkl = CheckWklDisziplin(disc) > 0;
 
     int klassenPos = 0, matchPos = 0;
-    const DisziplinVorgabe v = LoadDisziplinVorgabe(disc);
-    if (v.Vorhanden) {
-        (v.Mschsortflag >= 1 ? RadioButton1 : RadioButton2)->setChecked(true);
-        SetTextStill(EditMschstaerke, QString::number(v.Mschstaerke));
-        LayoutAufstellungZeilen(v.Mschstaerke);
-        klassenPos = v.Mklindex;
-        matchPos = v.Kampfindex;
+    if (const auto v = Disziplin::Load(VereinDb, disc)) {
+        (v->Mschsortflag >= 1 ? RadioButton1 : RadioButton2)->setChecked(true);
+        const int mschstaerke = static_cast<int>(v->Mschstaerke);
+        SetTextStill(EditMschstaerke, QString::number(mschstaerke));
+        LayoutAufstellungZeilen(mschstaerke);
+        klassenPos = static_cast<int>(v->Mklindex);
+        matchPos = static_cast<int>(v->Kampfindex);
     }
 
     SetModus(wkl);

@@ -2,6 +2,7 @@
 
 #include "MannschaftZeile.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 
 namespace {
 // RGB(v, v, v): each part is the low byte of v, as the colour macro takes it.
@@ -20,21 +21,18 @@ _druck_daten GetDruckDaten(int32_t Tindex)
     CopyMatchTexts(d, m);
     d.Tindex = Tindex;
     d.Grauwert = 0x808080;
-    const SqlTable z = VereinDb.Query("SELECT Bezeichnung, Druckername, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, WklNr, "
-                                      "AnzSerien, Zehntelflag, GrauwertGrafik, Scheibentypindex FROM Disznamen WHERE Nr = ?;",
-                                      {SqlInt(d.Diszindex)});
-    if (!z.Empty()) {
-        d.Bezeichnung = z.Cell(0, 0);
-        d.Druckername = z.Cell(0, 1);
-        d.AnzKpMeldung = static_cast<int32_t>(z.Int(0, 2));
-        d.AnzKpmGrafik = static_cast<int32_t>(z.Int(0, 3));
-        d.AnzKpoGrafik = static_cast<int32_t>(z.Int(0, 4));
-        d.Wklnr = static_cast<int32_t>(z.Int(0, 5));
-        d.AnzSerien = static_cast<int32_t>(z.Int(0, 6));
-        d.Zehntelflag = static_cast<int32_t>(z.Int(0, 7));
-        const double anteil = static_cast<double>(z.Int(0, 8)) * 2.55;
+    if (const auto z = Disziplin::Load(VereinDb, d.Diszindex)) {
+        d.Bezeichnung = z->Bezeichnung;
+        d.Druckername = z->Druckername;
+        d.AnzKpMeldung = static_cast<int32_t>(z->AnzKpMeldung);
+        d.AnzKpmGrafik = static_cast<int32_t>(z->AnzKpmGrafik);
+        d.AnzKpoGrafik = static_cast<int32_t>(z->AnzKpoGrafik);
+        d.Wklnr = static_cast<int32_t>(z->WklNr);
+        d.AnzSerien = static_cast<int32_t>(z->AnzSerien);
+        d.Zehntelflag = static_cast<int32_t>(z->Zehntelflag);
+        const double anteil = static_cast<double>(z->GrauwertGrafik) * 2.55;
         d.Grauwert = grau(255 - static_cast<int32_t>(anteil));
-        d.Scheibentypindex = static_cast<int32_t>(z.Int(0, 9));
+        d.Scheibentypindex = static_cast<int32_t>(z->Scheibentypindex);
     }
     return d;
 }

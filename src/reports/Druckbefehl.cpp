@@ -5,6 +5,7 @@
 #include "MatchDrucke.h"
 #include "Teilerwertungsdruck.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
 
@@ -70,23 +71,26 @@ void AusgabeDruckbefehl(QWidget* parent, const AusgabeMatch& match, const Ausgab
     if (!job) return;
     // A PDF file names no printer: the discipline keeps its printer then.
     const AnsiString drucker = job->printer.isEmpty() ? d.Druckername : AnsiString::FromQString(job->printer);
-    VereinDb.Exec(AnsiString::Format("UPDATE Disznamen SET Druckername = ?, %s = ? WHERE Nr = ?;", befehl.kopienspalte),
-                  {SqlText(drucker), SqlInt(job->copies), SqlInt(d.Diszindex)});
+    Disziplin disz;
+    disz.Nr = d.Diszindex;
+    disz.Druckername = drucker;
+    disz.*befehl.kopienspalte = job->copies;
+    disz.Save(VereinDb, {&Disziplin::Druckername, befehl.kopienspalte});
 }
 
-const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, "AnzKpMeldung", false,
+const AusgabeDruck kDruckMeldung{"Ergebnismeldung %s-%s", &_druck_daten::AnzKpMeldung, &Disziplin::AnzKpMeldung, false,
                                  [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
                                      return PrintErgebnismeldung(m.ErgebnisLabels, d, c);
                                  }};
-const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, "AnzKpoGrafik", true,
+const AusgabeDruck kDruckListe{"Ergebnisliste %s-%s", &_druck_daten::AnzKpoGrafik, &Disziplin::AnzKpoGrafik, true,
                                [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
                                    return PrintErgebnisliste(m.ErgebnisLabels, d, c);
                                }};
-const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+const AusgabeDruck kDruckGrafik{"Ergebnisgrafik %s-%s", &_druck_daten::AnzKpmGrafik, &Disziplin::AnzKpmGrafik, true,
                                 [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
                                     return PrintErgebnisgrafik(m.ErgebnisLabels, d, c);
                                 }};
-const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, "AnzKpmGrafik", true,
+const AusgabeDruck kDruckTeiler{"Teilerwertung %s-%s", &_druck_daten::AnzKpmGrafik, &Disziplin::AnzKpmGrafik, true,
                                 [](const AusgabeMatch& m, const _druck_daten& d, PrintCanvas& c) {
                                     return PrintTeilerwertung(c, m, d);
                                 }};

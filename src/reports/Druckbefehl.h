@@ -2,6 +2,7 @@
 // What every print command does around its print function: the printer the discipline
 // remembers (else the default), the print dialog, the hourglass, the job, and the messages.
 #include "DruckDaten.h"
+#include "data/Disziplin.h"
 #include "platform/PrintCanvas.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ bool DruckdatenPruefen(const _druck_daten& d);
 struct AusgabeDruck {
     const char* titelformat;                  // "Ergebnisliste %s-%s"
     int32_t _druck_daten::*kopien;            // copies from and back into
-    const char* kopienspalte;                 // the Disznamen column of those copies
+    int64_t Disziplin::*kopienspalte;         // the discipline's column of those copies
     bool sanduhr;
     std::function<int(const AusgabeMatch&, const _druck_daten&, PrintCanvas&)> drucken;
 };

@@ -5,6 +5,7 @@
 #include "Druckrahmen.h"
 #include "MatchDrucke.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "lineup/AufstellungStore.h"
 
 #include <cctype>
@@ -38,11 +39,10 @@ _druck_daten DruckDatenAusAufstellung(const Aufstellung& a)
     d.Mklname = a.Mklname;
     d.Dgtermin = a.Dgtermin;
     d.Sortflag = a.Sortflag;
-    const SqlTable t = VereinDb.Query("SELECT Bezeichnung, Druckername, WklNr FROM Disznamen WHERE Nr = ?;", {SqlInt(d.Diszindex)});
-    if (!t.Empty()) {
-        d.Bezeichnung = t.Cell(0, 0);
-        d.Druckername = t.Cell(0, 1);
-        d.Wklnr = static_cast<int32_t>(t.Int(0, 2));
+    if (const auto t = Disziplin::Load(VereinDb, d.Diszindex)) {
+        d.Bezeichnung = t->Bezeichnung;
+        d.Druckername = t->Druckername;
+        d.Wklnr = static_cast<int32_t>(t->WklNr);
     }
     return d;
 }
@@ -102,6 +102,8 @@ void DruckeMannschaftsaufstellung(QWidget* dlg, const Aufstellung& a)
     const auto job = DruckAusfuehren(dlg, d.Druckername, titel, 1, false,
                                      [&](PrintCanvas& c) { return PrintMannschaftsaufstellung(a, d, c); });
     if (!job || job->printer.isEmpty()) return;
-    VereinDb.Exec("UPDATE Disznamen SET Druckername = ? WHERE Nr = ?;",
-                  {SqlText(AnsiString::FromQString(job->printer)), SqlInt(d.Diszindex)});
+    Disziplin disz;
+    disz.Nr = d.Diszindex;
+    disz.Druckername = AnsiString::FromQString(job->printer);
+    disz.Save(VereinDb, {&Disziplin::Druckername});
 }

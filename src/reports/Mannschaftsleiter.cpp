@@ -3,6 +3,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "data/Ligadaten.h"
 
 #include <algorithm>
@@ -80,9 +81,9 @@ enum Spalte { Klasse = 0, TelVerein, Mannschaft, Leiter0 };  // Leiter0 + field:
 WklKontakt LoadWklKontakt(int32_t disz)
 {
     WklKontakt k;
-    const SqlTable d = Lesen("SELECT WklNr FROM Disznamen WHERE Nr = ?;", {SqlInt(disz)});
-    if (d.Empty()) return k;
-    const SqlTable w = Lesen("SELECT Name, Fax, Mail FROM Wettkampfleiter WHERE Nr = ?;", {SqlInt(d.Int(0, 0))});
+    const auto d = Disziplin::Load(WklDb, disz);
+    if (!d) return k;
+    const SqlTable w = Lesen("SELECT Name, Fax, Mail FROM Wettkampfleiter WHERE Nr = ?;", {SqlInt(d->WklNr)});
     if (w.Empty()) return k;
     k.gefunden = true;
     k.Name = w.Cell(0, 0);
@@ -137,10 +138,9 @@ AnsiString GetMschLeiterText(int32_t disz, int32_t verein)
 {
     std::string text;
     AnsiString bezeichnung, saison;
-    const SqlTable d = Lesen("SELECT Bezeichnung, Saisonname FROM Disznamen WHERE Nr = ?;", {SqlInt(disz)});
-    if (!d.Empty()) {
-        bezeichnung = d.Cell(0, 0);
-        saison = d.Cell(0, 1);
+    if (const auto d = Disziplin::Load(WklDb, disz)) {
+        bezeichnung = d->Bezeichnung;
+        saison = d->Saisonname;
     }
     const WklKontakt wkl = LoadWklKontakt(disz);
     if (wkl.gefunden)

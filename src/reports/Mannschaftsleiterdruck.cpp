@@ -3,6 +3,7 @@
 #include "Mannschaftsleiter.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -68,12 +69,11 @@ void Spaltenbreiten(PrintCanvas& c, Seite& s, const std::vector<MschLeiterKlasse
 
 int Listenkopf(PrintCanvas& c, const Seite& s, int32_t disz)
 {
-    SqlTable d;
-    WklDb.TryQuery("SELECT Bezeichnung, Saisonname FROM Disznamen WHERE Nr = ?;", {SqlInt(disz)}, d);
+    const Disziplin d = Disziplin::Load(WklDb, disz).value_or(Disziplin{});
     c.SetFontSize(14);
     c.TextOut(s.links, s.oben,
-              AnsiString::Format("Rundenwettkampf %s %s %s", Konfigdaten.Gauname.c_str(), d.Cell(0, 0).c_str(),
-                                 d.Cell(0, 1).c_str()));
+              AnsiString::Format("Rundenwettkampf %s %s %s", Konfigdaten.Gauname.c_str(), d.Bezeichnung.c_str(),
+                                 d.Saisonname.c_str()));
     return s.oben + 3 * s.v;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 
 #include <algorithm>
 #include <map>
@@ -100,10 +101,9 @@ MatchView LoadMatchView(int32_t tindex)
         v.Mschstaerke = m.Mschstaerke;
         CopyMatchTexts(v, m);
     }
-    const SqlTable d = VereinDb.Query("SELECT Bezeichnung, Zehntelflag FROM Disznamen WHERE Nr = ?;", {SqlInt(v.Diszindex)});
-    if (!d.Empty()) {
-        v.Bezeichnung = d.Cell(0, 0);
-        v.zehntel = d.Int(0, 1) != 0;
+    if (const auto d = Disziplin::Load(VereinDb, v.Diszindex)) {
+        v.Bezeichnung = d->Bezeichnung;
+        v.zehntel = d->Zehntelflag != 0;
     }
 
     const int n = SheetStrength(v.Mschstaerke);
@@ -172,11 +172,11 @@ std::vector<MatchListEntry> LoadMatchList()
     const SqlTable m = VereinDb.Query(
         "SELECT Tindex, Diszindex, Mklname, Dgnr, Mschnameheim, Mschnamegast FROM Mannschaft ORDER BY Tindex DESC;");
     for (int i = 0; i < m.RowCount(); ++i) {
-        const SqlTable d = VereinDb.Query("SELECT Bezeichnung, Saisonname FROM Disznamen WHERE Nr = ?;", {SqlInt(m.Int(i, 1))});
-        if (d.Empty()) continue;
+        const auto d = Disziplin::Load(VereinDb, m.Int(i, 1));
+        if (!d) continue;
         out.push_back({static_cast<int32_t>(m.Int(i, 0)),
-                       AnsiString::Format("%s %s, Klasse: %s, Durchgang Nr.%d, %s - %s", d.Cell(0, 0).c_str(),
-                                          d.Cell(0, 1).c_str(), m.Cell(i, 2).c_str(), static_cast<int>(m.Int(i, 3)),
+                       AnsiString::Format("%s %s, Klasse: %s, Durchgang Nr.%d, %s - %s", d->Bezeichnung.c_str(),
+                                          d->Saisonname.c_str(), m.Cell(i, 2).c_str(), static_cast<int>(m.Int(i, 3)),
                                           m.Cell(i, 4).c_str(), m.Cell(i, 5).c_str())});
     }
     return out;

@@ -6,6 +6,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/KeyPreview.h"
@@ -120,14 +121,12 @@ void TPelk32MannschaftsleiterDlg::FormShow()
         const QSignalBlocker b(ComboBoxDisz);
         ComboBoxDisz->clear();
         m_diszNr.clear();
-        SqlTable d;
-        VereinDb.TryQuery("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr ASC;", {}, d);
-        for (int i = 0; i < d.RowCount(); ++i) {
+        for (const Disziplin& d : Disziplin::LoadAll(VereinDb)) {
             SqlTable f;
-            WklDb.TryQuery("SELECT 1 FROM Msch_fuehrer WHERE Disznr = ? LIMIT 1;", {SqlInt(d.Int(i, 0))}, f);
+            WklDb.TryQuery("SELECT 1 FROM Msch_fuehrer WHERE Disznr = ? LIMIT 1;", {SqlInt(d.Nr)}, f);
             if (f.Empty()) continue;
-            ComboBoxDisz->addItem(Q(d.Cell(i, 1)));
-            m_diszNr.push_back(static_cast<int32_t>(d.Int(i, 0)));
+            ComboBoxDisz->addItem(Q(d.Bezeichnung));
+            m_diszNr.push_back(static_cast<int32_t>(d.Nr));
         }
         int wahl = m_diszNr.empty() ? -1 : 0;
         for (std::size_t i = 0; i < m_diszNr.size(); ++i)

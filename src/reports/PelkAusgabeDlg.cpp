@@ -7,6 +7,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
@@ -266,11 +267,11 @@ void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter
                                      const std::function<int(const QString&)>& schreiben,
                                      const std::function<QString(const QString&)>& endpfad)
 {
-    const SqlTable d = VereinDb.Query("SELECT Ergfilepfad FROM Disznamen WHERE Nr = ?;", {SqlInt(diszindex)});
+    const auto d = Disziplin::Load(VereinDb, diszindex);
     FileDialogRequest req;
     req.kind = FileDialogRequest::Save;
     req.title = titel;
-    req.directory = d.Empty() ? QString() : d.Cell(0, 0).Trim().ToQString();
+    req.directory = d ? d->Ergfilepfad.Trim().ToQString() : QString();
     req.fileName = vorschlag;
     req.filter = filter;
     req.defaultExt = endung;
@@ -286,7 +287,8 @@ void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter
     else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);
 
     // Remembered also after a failed write.
-    const QString ordner = QFileInfo(pfad).absolutePath();
-    VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
-                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(diszindex)});
+    Disziplin disz;
+    disz.Nr = diszindex;
+    disz.Ergfilepfad = AnsiString::FromQString(QFileInfo(pfad).absolutePath());
+    disz.Save(VereinDb, {&Disziplin::Ergfilepfad});
 }

@@ -10,6 +10,7 @@
 #include "app/Konfig.h"
 #include "capture/ErgRingeDlg.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "data/Import.h"
 #include "data/Ligadaten.h"
 #include "data/WklDatenEntfernen.h"
@@ -247,7 +248,7 @@ void TForm1::UpdateFensterAktionen()
     MenuBezeichnungen->setEnabled(PelkDiszBezDlg != nullptr);
 }
 
-bool TForm1::WklDatenImLeiterDb() const { return !WklDb.Query("SELECT * FROM Disznamen ORDER BY Nr ASC").Empty(); }
+bool TForm1::WklDatenImLeiterDb() const { return !Disziplin::LoadAll(WklDb).empty(); }
 
 void TForm1::ZeigeWklDatenZustand(bool vorhanden)
 {

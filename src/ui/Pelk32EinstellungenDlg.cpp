@@ -3,6 +3,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/AnsiString.h"
 #include "platform/Dialogs.h"
 #include "platform/DigitsOnly.h"
@@ -391,9 +392,8 @@ void TPelk32EinstellungenDlg::FormShow()
 
     // Each entry carries its discipline number, which the rows are addressed by.
     ComboBoxDisz->clear();
-    const SqlTable disz = VereinDb.Query("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr;");
-    for (int r = 0; r < disz.RowCount(); ++r)
-        if (!disz.Cell(r, 1).IsEmpty()) ComboBoxDisz->addItem(disz.Cell(r, 1).ToQString(), int(disz.Int(r, 0)));
+    for (const Disziplin& d : Disziplin::LoadAll(VereinDb))
+        if (!d.Bezeichnung.IsEmpty()) ComboBoxDisz->addItem(d.Bezeichnung.ToQString(), int(d.Nr));
     ComboBoxDisz->setCurrentIndex(0);
     m_aktDisz = ComboBoxDisz->count() > 0 ? ComboBoxDisz->itemData(0).toInt() : 0;
 
@@ -417,32 +417,26 @@ void TPelk32EinstellungenDlg::FormShow()
 void TPelk32EinstellungenDlg::LoadEinstellungen(int index)
 {
     EditMailEmpfaenger->clear();
-    const SqlTable t = VereinDb.Query(
-        "SELECT Bezeichnung, Mschsortflag, Mschstaerke, AnzSerien, Schproscheibe, Teilergrenze, Druckername, "
-        "AnzKpMeldung, AnzKpmGrafik, GrauwertGrafik, ShowNameFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, "
-        "Zehntelflag FROM Disznamen WHERE Nr = ?;",
-        {SqlInt(index)});
     AnsiString name;
-    if (!t.Empty()) {
-        name = t.Cell(0, 0);
-        ComboBoxMschsort->setCurrentIndex(t.Int(0, 1) >= 1 ? 1 : 0);
-        EditMschstaerke->setText(QString::number(t.Int(0, 2)));
-        EditAnzSerien->setText(QString::number(t.Int(0, 3)));
-        EditSchproscheibe->setText(QString::number(t.Int(0, 4)));
-        EditTeilergrenze->setText(QString::number(t.Int(0, 5)));
-        EditDrucker->setText(t.Cell(0, 6).ToQString());
-        EditAnzKpMeldung->setText(QString::number(t.Int(0, 7)));
-        EditAnzKpmGrafik->setText(QString::number(t.Int(0, 8)));
-        int64_t grau = 0;
-        TrackBarGrauwert->setValue(parseInt64(t.Cell(0, 9).str(), grau) ? int(grau) : 50);
-        CheckBoxShowName->setChecked(t.Int(0, 10) != 0);
-        CheckBoxShowScheibe->setChecked(t.Int(0, 11) != 0);
+    if (const auto d = Disziplin::Load(VereinDb, index)) {
+        name = d->Bezeichnung;
+        ComboBoxMschsort->setCurrentIndex(d->Mschsortflag >= 1 ? 1 : 0);
+        EditMschstaerke->setText(QString::number(d->Mschstaerke));
+        EditAnzSerien->setText(QString::number(d->AnzSerien));
+        EditSchproscheibe->setText(QString::number(d->Schproscheibe));
+        EditTeilergrenze->setText(QString::number(d->Teilergrenze));
+        EditDrucker->setText(d->Druckername.ToQString());
+        EditAnzKpMeldung->setText(QString::number(d->AnzKpMeldung));
+        EditAnzKpmGrafik->setText(QString::number(d->AnzKpmGrafik));
+        TrackBarGrauwert->setValue(d->GrauwertGrafikIstZahl ? int(d->GrauwertGrafik) : 50);
+        CheckBoxShowName->setChecked(d->ShowNameFlag != 0);
+        CheckBoxShowScheibe->setChecked(d->ShowScheibeFlag != 0);
         // A type outside the list shows no entry and is written back as it was stored.
-        m_scheibentypGespeichert = t.Int(0, 12);
+        m_scheibentypGespeichert = d->Scheibentypindex;
         const bool imListenbereich = m_scheibentypGespeichert >= 0 && m_scheibentypGespeichert < ComboBoxScheibentyp->count();
         ComboBoxScheibentyp->setCurrentIndex(imListenbereich ? int(m_scheibentypGespeichert) : -1);
-        (t.Int(0, 13) == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
-        CheckBoxZehntel->setChecked(t.Int(0, 14) != 0);
+        (d->SchussbildFlag == 1 ? RadioSchussbildSerie : RadioSchussbildGesamt)->setChecked(true);
+        CheckBoxZehntel->setChecked(d->Zehntelflag != 0);
     }
     if (EditDrucker->text().length() < 2) EditDrucker->setText(CurrentPrinterName());
     RadioGroupSchussbild->setEnabled(CheckBoxShowScheibe->isChecked());
@@ -457,18 +451,27 @@ void TPelk32EinstellungenDlg::LoadEinstellungen(int index)
 
 void TPelk32EinstellungenDlg::SaveEinstellungen(int index)
 {
-    VereinDb.Exec("UPDATE Disznamen SET Mschsortflag = ?, Mschstaerke = ?, AnzSerien = ?, Schproscheibe = ?, "
-                  "Teilergrenze = ?, Druckername = ?, AnzKpMeldung = ?, AnzKpmGrafik = ?, AnzKpoGrafik = ?, "
-                  "GrauwertGrafik = ?, ShowNameFlag = ?, ShowScheibeFlag = ?, Scheibentypindex = ?, SchussbildFlag = ?, "
-                  "Zehntelflag = ? WHERE Nr = ?;",
-                  {SqlInt(ComboBoxMschsort->currentIndex() == 1 ? 1 : 0), SqlInt(geklemmt(EditMschstaerke, 1, 15)),
-                   SqlInt(geklemmt(EditAnzSerien, 1, 6)), SqlInt(geklemmt(EditSchproscheibe, 1, 5)),
-                   SqlInt(geklemmt(EditTeilergrenze, 10, 100)), SqlText(AnsiString::FromQString(EditDrucker->text())),
-                   SqlInt(geklemmt(EditAnzKpMeldung, 1, 8)), SqlInt(geklemmt(EditAnzKpmGrafik, 1, 8)), SqlInt(2),
-                   SqlInt(TrackBarGrauwert->value()), SqlInt(CheckBoxShowName->isChecked() ? 1 : 0),
-                   SqlInt(CheckBoxShowScheibe->isChecked() ? 1 : 0), SqlInt(Scheibentyp()),
-                   SqlInt(RadioSchussbildSerie->isChecked() ? 1 : 0), SqlInt(CheckBoxZehntel->isChecked() ? 1 : 0),
-                   SqlInt(index)});
+    Disziplin d;
+    d.Nr = index;
+    d.Mschsortflag = ComboBoxMschsort->currentIndex() == 1 ? 1 : 0;
+    d.Mschstaerke = geklemmt(EditMschstaerke, 1, 15);
+    d.AnzSerien = geklemmt(EditAnzSerien, 1, 6);
+    d.Schproscheibe = geklemmt(EditSchproscheibe, 1, 5);
+    d.Teilergrenze = geklemmt(EditTeilergrenze, 10, 100);
+    d.Druckername = AnsiString::FromQString(EditDrucker->text());
+    d.AnzKpMeldung = geklemmt(EditAnzKpMeldung, 1, 8);
+    d.AnzKpmGrafik = geklemmt(EditAnzKpmGrafik, 1, 8);
+    d.AnzKpoGrafik = 2;
+    d.GrauwertGrafik = TrackBarGrauwert->value();
+    d.ShowNameFlag = CheckBoxShowName->isChecked() ? 1 : 0;
+    d.ShowScheibeFlag = CheckBoxShowScheibe->isChecked() ? 1 : 0;
+    d.Scheibentypindex = Scheibentyp();
+    d.SchussbildFlag = RadioSchussbildSerie->isChecked() ? 1 : 0;
+    d.Zehntelflag = CheckBoxZehntel->isChecked() ? 1 : 0;
+    using D = Disziplin;
+    d.Save(VereinDb, {&D::Mschsortflag, &D::Mschstaerke, &D::AnzSerien, &D::Schproscheibe, &D::Teilergrenze,
+                      &D::Druckername, &D::AnzKpMeldung, &D::AnzKpmGrafik, &D::AnzKpoGrafik, &D::GrauwertGrafik,
+                      &D::ShowNameFlag, &D::ShowScheibeFlag, &D::Scheibentypindex, &D::SchussbildFlag, &D::Zehntelflag});
 
     const AnsiString typ = RadioMailText->isChecked() ? "stdtxt" : "html";
     const AnsiString empfaenger = AnsiString::FromQString(EditMailEmpfaenger->text());

@@ -4,6 +4,7 @@
 #include "Stammdialog.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/AnsiString.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -160,9 +161,8 @@ void TPelkDiszBezDlg::LoadDisziplinListe()
         const QSignalBlocker b(ListViewDisziplinen);
         ListViewDisziplinen->setRowCount(0);
     }
-    const SqlTable t = VereinDb.Query("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr");
-    for (int r = 0; r < t.RowCount(); ++r)
-        if (!t.Cell(r, 1).IsEmpty()) appendRow(t.Cell(r, 1).ToQString(), t.Int(r, 0));
+    for (const Disziplin& d : Disziplin::LoadAll(VereinDb))
+        if (!d.Bezeichnung.IsEmpty()) appendRow(d.Bezeichnung.ToQString(), d.Nr);
     ButtonEntfernen->setEnabled(false);
 }
 
@@ -178,22 +178,17 @@ void TPelkDiszBezDlg::SaveDisziplinen()
     Konfigdaten.Gauname = cp1252::fromQString(EditGauname->text());
     Konfigdaten.Saisonname = cp1252::fromQString(EditSaison->text());
     Konfigdaten.Vereinsname = cp1252::fromQString(EditVereinsname->text());
-    static const char* const ins =
-        "INSERT INTO Disznamen (Nr, Bezeichnung, Saisonname, WklNr, Kampfindex, Mklindex, Mschsortflag, Mschstaerke, "
-        "AnzSerien, Schproscheibe, Teilergrenze, Druckername, Ergfilepfad, AnzKpMeldung, AnzKpmGrafik, AnzKpoGrafik, "
-        "GrauwertGrafik, ShowNameFlag, ShowMschFlag, ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) "
-        "VALUES (?, ?, ?, 0, 0, 0, 0, 4, 4, 1, 50, ' ', ' ', 2, 2, 2, 50, 1, 1, 1, 0, 0, 0)";
     Transaction t(VereinDb);
     for (int row = 0; row < ListViewDisziplinen->rowCount(); ++row) {
         const int64_t nr = nrAt(row);
         const AnsiString name = AnsiString::FromQString(ListViewDisziplinen->item(row, 0)->text());
-        const bool vorhanden = !VereinDb.Query("SELECT Nr FROM Disznamen WHERE Nr = ?", {SqlInt(nr)}).Empty();
-        if (!vorhanden) {
+        std::optional<Disziplin> d = Disziplin::Load(VereinDb, nr);
+        if (!d) {
             if (name.IsEmpty()) continue;
-            VereinDb.Exec(ins, {SqlInt(nr), SqlText(name), SqlText(AnsiString::FromQString(m_saisonNeu))});
+            Disziplin::Neu(nr, name, AnsiString::FromQString(m_saisonNeu)).Insert(VereinDb);
         } else {
-            const AnsiString bez = name.IsEmpty() ? AnsiString::Format("Disziplin %lld", static_cast<long long>(nr + 1)) : name;
-            VereinDb.Exec("UPDATE Disznamen SET Bezeichnung = ? WHERE Nr = ?", {SqlText(bez), SqlInt(nr)});
+            d->Bezeichnung = name.IsEmpty() ? AnsiString::Format("Disziplin %lld", static_cast<long long>(nr + 1)) : name;
+            d->Save(VereinDb, {&Disziplin::Bezeichnung});
         }
     }
     t.Commit();
@@ -205,8 +200,7 @@ void TPelkDiszBezDlg::ButtonNeuClick()
     m_saisonNeu = QString::asprintf("%4d/%4d", heute.year(), heute.year() + 1);
     // The new discipline takes the next free Nr, also past rows that the list does not show.
     int64_t nr = -1;
-    const SqlTable m = VereinDb.Query("SELECT MAX(Nr) FROM Disznamen");
-    if (!m.Empty() && !m.Cell(0, 0).IsEmpty()) nr = m.Int(0, 0);
+    for (const Disziplin& d : Disziplin::LoadAll(VereinDb)) nr = std::max(nr, d.Nr);
     for (int row = 0; row < ListViewDisziplinen->rowCount(); ++row) nr = std::max(nr, nrAt(row));
     ++nr;
     const int row = ListViewDisziplinen->rowCount();
@@ -229,22 +223,7 @@ void TPelkDiszBezDlg::ButtonEntfernenClick()
     static_cast<DiszTabelle*>(ListViewDisziplinen)->commitOpenEditor();
     const int64_t nr = nrAt(last);
     // All of the discipline's rows go, or none: a half-removed discipline would leave results without line-up.
-    bool ok = false;
-    {
-        Transaction t(VereinDb);
-        SqlTable tindizes;
-        ok = t.Active() && VereinDb.TryQuery("SELECT Tindex FROM Mannschaft WHERE Diszindex = ?", {SqlInt(nr)}, tindizes);
-        for (int r = 0; ok && r < tindizes.RowCount(); ++r) {
-            const SqlValue tindex = SqlInt(tindizes.Int(r, 0));
-            ok = VereinDb.Exec("DELETE FROM Ergebnisse WHERE Tindex = ?", {tindex}) &&
-                 VereinDb.Exec("DELETE FROM Schuss WHERE Tindex = ?", {tindex}) &&
-                 VereinDb.Exec("DELETE FROM Teiler WHERE Tindex = ?", {tindex}) &&
-                 VereinDb.Exec("DELETE FROM Mannschaft WHERE Tindex = ?", {tindex});
-        }
-        ok = ok && VereinDb.Exec("DELETE FROM Disznamen WHERE Nr = ?", {SqlInt(nr)});
-        ok = ok && t.Commit();
-    }
-    if (!ok) {
+    if (!Disziplin::Delete(VereinDb, nr)) {
         ShowMessageBox("Die Disziplin konnte nicht entfernt werden.\nEs wurde nichts gel\xf6scht.", "Fehler",
                        MB_OK | MB_ICONERROR);
         return;

@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "Stammdialog.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/AnsiString.h"
 #include "platform/TextFit.h"
 #include "platform/WindowPlacement.h"
@@ -141,10 +142,9 @@ void TPelkWklDlg::showEvent(QShowEvent* e)
     {
         const QSignalBlocker b(ListBoxDisz);
         ListBoxDisz->clear();
-        const SqlTable t = VereinDb.Query("SELECT Nr, Bezeichnung FROM Disznamen ORDER BY Nr ASC");
-        for (int r = 0; r < t.RowCount(); ++r) {
-            auto* item = new QListWidgetItem(q(t.Cell(r, 1)), ListBoxDisz);
-            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(t.Int(r, 0)));
+        for (const Disziplin& d : Disziplin::LoadAll(VereinDb)) {
+            auto* item = new QListWidgetItem(q(d.Bezeichnung), ListBoxDisz);
+            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(d.Nr));
         }
     }
     LoadWklListe();
@@ -187,11 +187,9 @@ void TPelkWklDlg::ShowWklDisziplinen(int position)
     const QSignalBlocker b(ListBoxDisz);
     ListBoxDisz->clearSelection();
     if (position < 0 || position >= int(m_eintraege.size())) return;
-    const SqlTable t = VereinDb.Query("SELECT Nr FROM Disznamen WHERE WklNr = ? ORDER BY Nr",
-                                      {SqlInt(m_eintraege[std::size_t(position)].nr)});
-    for (int r = 0; r < t.RowCount(); ++r)
+    for (const Disziplin& d : Disziplin::LoadAllWhere(VereinDb, &Disziplin::WklNr, m_eintraege[std::size_t(position)].nr))
         for (int i = 0; i < ListBoxDisz->count(); ++i)
-            if (ListBoxDisz->item(i)->data(Qt::UserRole).toLongLong() == t.Int(r, 0)) ListBoxDisz->item(i)->setSelected(true);
+            if (ListBoxDisz->item(i)->data(Qt::UserRole).toLongLong() == d.Nr) ListBoxDisz->item(i)->setSelected(true);
 }
 
 void TPelkWklDlg::SaveWklDaten()
@@ -222,9 +220,12 @@ void TPelkWklDlg::ListBoxDiszClick()
     const int pos = selectedPosition();
     if (pos < 0 || pos >= int(m_eintraege.size())) return;
     // Deselected disciplines keep their leader: every discipline must always have one.
-    for (QListWidgetItem* item : ListBoxDisz->selectedItems())
-        VereinDb.Exec("UPDATE Disznamen SET WklNr = ? WHERE Nr = ?",
-                      {SqlInt(m_eintraege[std::size_t(pos)].nr), SqlInt(item->data(Qt::UserRole).toLongLong())});
+    for (QListWidgetItem* item : ListBoxDisz->selectedItems()) {
+        Disziplin d;
+        d.Nr = item->data(Qt::UserRole).toLongLong();
+        d.WklNr = m_eintraege[std::size_t(pos)].nr;
+        d.Save(VereinDb, {&Disziplin::WklNr});
+    }
 }
 
 void TPelkWklDlg::ButtonNeuClick()
@@ -267,9 +268,10 @@ void TPelkWklDlg::ButtonEntfernenClick()
     // Disciplines of the removed leader go to the first leader, unless another row still has that Nr.
     const bool nrBleibt = std::any_of(m_eintraege.begin(), m_eintraege.end(), [&](const Eintrag& e) { return e.nr == weg.nr; });
     if (!nrBleibt && !m_eintraege.empty()) {
-        const SqlTable t = VereinDb.Query("SELECT Nr FROM Disznamen WHERE WklNr = ? ORDER BY Nr", {SqlInt(weg.nr)});
-        for (int r = 0; r < t.RowCount(); ++r)
-            VereinDb.Exec("UPDATE Disznamen SET WklNr = ? WHERE Nr = ?", {SqlInt(m_eintraege.front().nr), SqlInt(t.Int(r, 0))});
+        for (Disziplin& d : Disziplin::LoadAllWhere(VereinDb, &Disziplin::WklNr, weg.nr)) {
+            d.WklNr = m_eintraege.front().nr;
+            d.Save(VereinDb, {&Disziplin::WklNr});
+        }
     }
     const int letzte = ListBoxWklAdressen->count() - 1;
     selectPosition(letzte);
