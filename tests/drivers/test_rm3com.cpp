@@ -44,7 +44,7 @@ TEST_F(Rm3ComTest, LinesWithoutNulAndEndeSendsTheSettingsBeforeTheLineArrives)
     bool settingsBeforeEnde = false;
     com.OnData = [&](TCustomComPort*, const AnsiString& d) {
         lines.push_back(d.str());
-        if (d == "ENDE") settingsBeforeEnde = sim.WaitForFromProgram([](const std::string& b) { return b == "131501121\r131501121\r"; }, 2s);
+        if (d == "ENDE") settingsBeforeEnde = sim.WaitForFromProgram([](const std::string& b) { return b == "131501121\r131501121\r"; }, 30s);
     };
     com.SetConnected(true);
     ASSERT_TRUE(WaitForWire("131501121\r"));

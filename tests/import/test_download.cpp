@@ -43,7 +43,7 @@ protected:
         texte.kopf = "Andere Datei";
         WriteFileBytes("Kaputt.daz", BuildWklDatei(texte, image));
         server = std::make_unique<DownloadServer>(QDir::currentPath());
-        ASSERT_GT(server->Port(), 0);
+        ASSERT_GT(server->Port(), 0) << server->Fehler().toStdString();
         leerVorher = ReadFileBytes(Intdat.WklDbPfad.str());
     }
 
@@ -209,7 +209,7 @@ TEST_F(DownloadTest, FailedTransfersShowTheMessageAndImportNothing)
 TEST_F(DownloadTest, HttpsChecksTheCertificate)
 {
     DownloadServer https(QDir::currentPath(), true);
-    ASSERT_GT(https.Port(), 0);
+    ASSERT_GT(https.Port(), 0) << https.Fehler().toStdString();
     ASSERT_TRUE(laufen(https.Url("gut", "Bezirk.daz")));  // not signed by a trusted authority
     EXPECT_EQ(dlg.Ergebnis(), 2);
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{kFehltext});

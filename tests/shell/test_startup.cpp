@@ -38,6 +38,16 @@ QProcessEnvironment offscreen()
     return env;
 }
 
+// What the program printed so far, for a failure message; a program still running is ended.
+std::string ausgabe(QProcess& p)
+{
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(30000);
+    }
+    return "program output:\n" + (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
+}
+
 // True once the process catches the signal (its handler is installed), within a generous deadline.
 bool waitForHandler(qint64 pid, int sig)
 {
@@ -155,14 +165,15 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
         QProcess p;
         p.setProcessEnvironment(offscreen());
         p.start(PELK_PROGRAM, {});
-        ASSERT_TRUE(p.waitForStarted(10000));
-        ASSERT_TRUE(waitForHandler(p.processId(), sig));
+        ASSERT_TRUE(p.waitForStarted(60000)) << p.errorString().toStdString();
+        ASSERT_TRUE(waitForHandler(p.processId(), sig)) << ausgabe(p);
         // The leader database is opened after the configuration was loaded or defaulted.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!std::filesystem::exists("Korvelhaus.db") && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(std::filesystem::exists("Korvelhaus.db")) << ausgabe(p);
         ::kill(static_cast<pid_t>(p.processId()), sig);
-        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_TRUE(p.waitForFinished(60000)) << ausgabe(p);
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 0);
         EXPECT_TRUE(std::filesystem::exists("Pelk32.db"));

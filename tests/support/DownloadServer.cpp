@@ -1,5 +1,7 @@
 #include "DownloadServer.h"
 
+#include "support/SkriptServer.h"
+
 QString DownloadServer::CertDatei() { return QStringLiteral(PELK_SOURCE_DIR "/tests/support/download_server_test_cert.pem"); }
 
 DownloadServer::DownloadServer(const QString& dir, bool https) : m_schema(https ? "https" : "http")
@@ -8,10 +10,7 @@ DownloadServer::DownloadServer(const QString& dir, bool https) : m_schema(https 
     QStringList args{QStringLiteral(PELK_SOURCE_DIR "/tests/support/download_server.py"), dir};
     if (https) args << CertDatei();
     m_proc.setArguments(args);
-    m_proc.start();
-    if (!m_proc.waitForStarted(5000)) return;
-    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {}
-    if (m_proc.canReadLine()) m_port = QString::fromUtf8(m_proc.readLine()).trimmed().toInt();
+    m_port = StarteSkriptServer(m_proc, m_fehler);
 }
 
 DownloadServer::~DownloadServer()

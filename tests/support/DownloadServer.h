@@ -12,6 +12,8 @@ public:
     static QString CertDatei();
     ~DownloadServer();
     int Port() const { return m_port; }
+    // Why the server did not come up (empty once it did), with what it printed.
+    const QString& Fehler() const { return m_fehler; }
     std::string Url(const std::string& verhalten, const std::string& datei) const;
     // Request lines so far: "METHOD PATH|User-Agent|Accept".
     QStringList Anfragen();
@@ -21,5 +23,6 @@ private:
     QProcess m_proc;
     QString m_schema;
     int m_port = 0;
+    QString m_fehler;
     QStringList m_zeilen;
 };

@@ -1,5 +1,7 @@
 #include "FtpServer.h"
 
+#include "support/SkriptServer.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -10,10 +12,7 @@ FtpServer::FtpServer(const QString& root, const QString& user, const QString& pa
     QStringList args{QStringLiteral(PELK_SOURCE_DIR "/tests/support/ftp_server.py"), root, user, password, mode};
     m_proc.setArguments(args);
     m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc.start();
-    if (!m_proc.waitForStarted(5000)) return;
-    while (!m_proc.canReadLine() && m_proc.waitForReadyRead(10000)) {}
-    if (m_proc.canReadLine()) m_port = QString::fromUtf8(m_proc.readLine()).trimmed().toInt();
+    m_port = StarteSkriptServer(m_proc, m_fehler);
 }
 
 FtpServer::~FtpServer()

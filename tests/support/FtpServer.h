@@ -12,6 +12,8 @@ public:
     FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode = "normal");
     ~FtpServer();
     int Port() const { return m_port; }
+    // Why the server did not come up (empty once it did), with what it printed.
+    const QString& Fehler() const { return m_fehler; }
     // Event lines so far ("CONNECT", "LOGIN user", "RECEIVED name size", ...).
     QStringList Ereignisse();
     int Anzahl(const QString& anfang);
@@ -19,6 +21,7 @@ public:
 private:
     QProcess m_proc;
     int m_port = 0;
+    QString m_fehler;
     QStringList m_zeilen;
 };
 

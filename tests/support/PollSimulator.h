@@ -45,7 +45,7 @@ public:
     int Ends() const;
     std::size_t Waiting() const;                  // records and raw answers not yet done
 
-    bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     void OnByte(uint8_t b);

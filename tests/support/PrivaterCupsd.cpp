@@ -62,7 +62,7 @@ PrivaterCupsd::PrivaterCupsd()
     for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "ablage", "bin/backend"}) d.mkpath(sub);
     const QString sock = pfad("cups.sock");
     const QByteArray conf = "Listen " + sock.toUtf8() +
-                            "\nLogLevel warn\nWebInterface No\nBrowsing No\n"
+                            "\nLogLevel info\nWebInterface No\nBrowsing No\n"
                             "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                             "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
                             "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
@@ -70,7 +70,8 @@ PrivaterCupsd::PrivaterCupsd()
     QByteArray files = "User lp\nGroup lp\nSystemGroup root\n";
     for (auto [key, sub] : {std::pair{"ServerRoot", "conf"}, {"RequestRoot", "spool"}, {"TempDir", "spool/tmp"},
                             {"CacheDir", "cache"}, {"StateDir", "state"}, {"ServerBin", "bin"},
-                            {"ErrorLog", "log/error_log"}, {"AccessLog", "log/access_log"}, {"PageLog", "log/page_log"}})
+                            {"ErrorLog", "log/error_log"}, {"AccessLog", "log/access_log"}, {"PageLog", "log/page_log"},
+                            {"Printcap", "state/printcap"}})
         files += QByteArray(key) + " " + pfad(sub).toUtf8() + "\n";
     // The scheduler runs its backends through the system's helper; the test device is ours.
     const bool ok = schreibe(pfad("conf/cupsd.conf"), conf) && schreibe(pfad("conf/cups-files.conf"), files) &&
@@ -84,19 +85,27 @@ PrivaterCupsd::PrivaterCupsd()
     cupsSetServer(sock.toUtf8().constData());
     m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
     m_cupsd.start("cupsd", {"-f", "-c", pfad("conf/cupsd.conf"), "-s", pfad("conf/cups-files.conf")});
-    if (!m_cupsd.waitForStarted(30000)) {
-        m_fehler = "cupsd did not start: " + m_cupsd.errorString();
+    if (!m_cupsd.waitForStarted(60000)) {
+        scheitert("cupsd did not start: " + m_cupsd.errorString(), {});
         return;
     }
+    // Ready once its socket accepts a connection: lpstat -r exits 0 also when no scheduler answers.
     QElapsedTimer t;
     t.start();
     while (!nimmtVerbindungAn(sock)) {
-        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 60000) {
-            m_fehler = "cupsd is not answering: " + QString::fromUtf8(m_cupsd.readAll());
+        // Waiting on the process (not sleeping) notices at once when it ends.
+        if (m_cupsd.waitForFinished(50)) {
+            scheitert(QString("cupsd ended before it listened (exit code %1)").arg(m_cupsd.exitCode()),
+                      QString::fromLocal8Bit(m_cupsd.readAll()));
             return;
         }
-        QThread::msleep(50);
+        if (t.elapsed() > 60000) {
+            scheitert("cupsd did not accept a connection on " + sock + " within 60 s",
+                      QString::fromLocal8Bit(m_cupsd.readAll()));
+            return;
+        }
     }
+    m_laeuft = true;
 }
 
 PrivaterCupsd::~PrivaterCupsd()
@@ -111,27 +120,42 @@ PrivaterCupsd::~PrivaterCupsd()
     cupsSetServer(nullptr);
 }
 
-bool PrivaterCupsd::lauf(const QString& programm, const QStringList& args, QString* ausgabe) const
+bool PrivaterCupsd::scheitert(const QString& was, const QString& ausgabe)
+{
+    QFile log(pfad("log/error_log"));
+    QString text = was;
+    if (!ausgabe.trimmed().isEmpty()) text += "\n--- output ---\n" + ausgabe.trimmed();
+    text += "\n--- " + log.fileName() + " ---\n";
+    if (log.open(QIODevice::ReadOnly)) {
+        if (log.size() > 16384) log.seek(log.size() - 16384);  // the end tells what just happened
+        text += QString::fromLocal8Bit(log.readAll()).trimmed();
+    } else {
+        text += "(none: " + log.errorString() + ")";
+    }
+    m_fehler = text;
+    return false;
+}
+
+bool PrivaterCupsd::lauf(const QString& programm, const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(programm, args);  // CUPS_SERVER is in this process's environment
-    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (ausgabe) *ausgabe = QString::fromUtf8(p.readAll());
-    return ok;
+    const QString befehl = programm + " " + args.join(' ');
+    if (!p.waitForStarted(60000)) return scheitert(befehl + " did not start: " + p.errorString(), {});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(10000);
+        return scheitert(befehl + " did not end within 60 s", QString::fromLocal8Bit(p.readAll()));
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return scheitert(QString("%1 failed (exit code %2)").arg(befehl).arg(p.exitCode()), QString::fromLocal8Bit(p.readAll()));
+    return true;
 }
 
 bool PrivaterCupsd::DruckerAnlegen(const QString& name)
 {
-    if (!Laeuft()) return false;
-    // A scheduler that has just started may still refuse the queue for a moment.
-    QElapsedTimer t;
-    t.start();
-    while (!lauf("lpadmin", {"-p", name, "-E", "-v", "pelkprobe:" + pfad("ablage"), "-m", "raw"})) {
-        if (m_cupsd.state() != QProcess::Running || t.elapsed() > 60000) return false;
-        QThread::msleep(100);
-    }
-    return true;
+    return Laeuft() && lauf("lpadmin", {"-p", name, "-E", "-v", "pelkprobe:" + pfad("ablage"), "-m", "raw"});
 }
 
 QStringList PrivaterCupsd::WarteAufDokumente(int anzahl, int msFrist) const

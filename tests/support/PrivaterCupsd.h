@@ -15,7 +15,9 @@ public:
     PrivaterCupsd(const PrivaterCupsd&) = delete;
     PrivaterCupsd& operator=(const PrivaterCupsd&) = delete;
 
-    bool Laeuft() const { return m_fehler.isEmpty(); }
+    bool Laeuft() const { return m_laeuft; }
+    // What went wrong in the last step that failed: the command, its output and the scheduler's
+    // error log, for the test's failure message.
     const QString& Fehler() const { return m_fehler; }
     // Adds an enabled queue of that name on the test device.
     bool DruckerAnlegen(const QString& name);
@@ -23,12 +25,14 @@ public:
     QStringList WarteAufDokumente(int anzahl, int msFrist = 60000) const;
 
 private:
-    bool lauf(const QString& programm, const QStringList& args, QString* ausgabe = nullptr) const;
+    bool lauf(const QString& programm, const QStringList& args);
+    bool scheitert(const QString& was, const QString& ausgabe);
     QString pfad(const QString& name) const { return m_dir.path() + "/" + name; }
 
     QTemporaryDir m_dir;
     QProcess m_cupsd;
     QString m_fehler;
+    bool m_laeuft = false;
     QByteArray m_alterServer;
     bool m_hatteServer = false;
 };

@@ -352,7 +352,7 @@ TEST_F(MainWinForm1, DownloadResultsAreReportedAsTheirKind)
     WriteFileBytes("gau.daz", Teilnehmerdatei());
     WriteFileBytes("fremd.daz", std::string(4000, 'x'));
     DownloadServer server(QDir::currentPath());
-    ASSERT_GT(server.Port(), 0);
+    ASSERT_GT(server.Port(), 0) << server.Fehler().toStdString();
     CreateWindowsOfForm1();
     ShowForm1();
     auto laden = [&](const char* verhalten, const char* datei) {

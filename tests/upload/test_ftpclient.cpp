@@ -83,7 +83,7 @@ protected:
         WriteFileBytes("gross.bin", std::string(24 << 20, 'x'));
         WriteFileBytes("klein.rme", std::string(3072, 'k'));
         server = std::make_unique<FtpServer>(QDir::currentPath() + "/ftp", "verein", "pw", "drosseln");
-        ASSERT_GT(server->Port(), 0);
+        ASSERT_GT(server->Port(), 0) << server->Fehler().toStdString();
     }
 
     std::unique_ptr<FtpClient> neuerClient(std::vector<FtpErgebnis>& ergebnisse, int64_t& fortschritt)
@@ -172,4 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LebenFall{"DestroyWhileSending", Moment::WaehrendDesSendens, Schluss::Zerstoeren},
                     LebenFall{"DestroyWhenIdle", Moment::NachDemEnde, Schluss::Zerstoeren}),
     [](const testing::TestParamInfo<LebenFall>& i) { return std::string(i.param.name); });
+}
+
+// The test server that cannot come up says why, instead of a bare port 0.
+TEST(FtpTestServer, AServerThatCannotStartSaysWhy)
+{
+    FtpServer server(QDir::currentPath() + "/fehlt", "verein", "pw");
+    EXPECT_EQ(server.Port(), 0);
+    EXPECT_TRUE(server.Fehler().contains("ftp_server.py ended (exit code 1)")) << server.Fehler().toStdString();
 }

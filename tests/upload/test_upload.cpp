@@ -82,7 +82,7 @@ protected:
     void serverStarten(const QString& modus = "normal")
     {
         server = std::make_unique<FtpServer>(QDir::currentPath() + "/ftp", kBenutzer, kPasswort, modus);
-        ASSERT_GT(server->Port(), 0);
+        ASSERT_GT(server->Port(), 0) << server->Fehler().toStdString();
         upload.FtpClient1->Port = server->Port();
     }
 
