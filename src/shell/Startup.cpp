@@ -30,7 +30,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <clocale>
@@ -170,7 +169,6 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         CheckTeilerTabelle();
         step(6);
         app.setApplicationName("Pelkora-Ligaprogramm");
-        app.setProperty("helpFile", QFile::decodeName(QByteArray::fromStdString(ArbeitsPfad("PELKORA.CHM").str())));
         step(7);
         CreateWindows();
         step(8);
