@@ -1,5 +1,7 @@
 #include "DisagSchuss.h"
 
+#include "drivers/RecordInt.h"
+
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -25,18 +27,7 @@ std::string_view ohneBlanks(std::string_view s)
     return s;
 }
 
-// Digits only, at most nine of them; false for anything else.
-bool ganzeZahl(std::string_view s, int32_t& wert)
-{
-    if (s.empty() || s.size() > 9) return false;
-    int32_t w = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        w = w * 10 + (c - '0');
-    }
-    wert = w;
-    return true;
-}
+bool ganzeZahl(std::string_view s, int32_t& wert) { return ParseRecordInt(s, RecordInt::Digits, wert); }
 
 // A decimal number with "." as separator, whole text; false when it is none or not finite.
 bool dezimalZahl(std::string_view s, float& wert)

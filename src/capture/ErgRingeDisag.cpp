@@ -7,6 +7,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Disziplin.h"
+#include "drivers/RecordInt.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
@@ -20,14 +21,6 @@
 #include <QMenu>
 
 using namespace std::chrono_literals;
-
-namespace {
-int32_t GanzeZahl(const AnsiString& text)
-{
-    int64_t n = 0;
-    return parseInt64(text.str(), n) && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 0;
-}
-}
 
 namespace {
 class DisagSide : public MachineSide {
@@ -139,7 +132,7 @@ void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
 void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Ringwert)
 {
     // The shot's field: where the machine's shot went, else counted back from the next shot's place.
-    const int feld = Lane.CorrectionField(Schussnr, GanzeZahl(Rm3WinCom1.GetInitString()->Gesamtschusszahl()));
+    const int feld = Lane.CorrectionField(Schussnr, ParseRecordInt(Rm3WinCom1.GetInitString()->Gesamtschusszahl().str(), RecordInt::Text).value_or(0));
     // A shot outside the lane's fields is none of this lane: the machine keeps its value.
     if (feld < 0) return;
     const int k = feld + 1;   // the shot's number in the lane, from 1

@@ -25,7 +25,7 @@ void TErgRingeDlg::MaschinenAnschliessen()
             d.fehlercode = code;
             MaschinenWarteschlange.Push(std::move(d));
         };
-        com.OnData = [schieben](TCustomComPort*, const AnsiString& data) { schieben(MaschinenDatensatz::Daten, data, 0); };
+        com.OnData = [schieben](TCustomComPort*, const AnsiString& satz) { schieben(MaschinenDatensatz::Daten, satz, 0); };
         com.OnError = [this, typ, schieben](TCustomComPort*, int code) {
             // The DISAG probe of "Info" reports its own result.
             if (typ == 0 && DisagInfoAktiv == 1) return;

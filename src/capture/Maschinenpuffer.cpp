@@ -19,7 +19,7 @@ Maschinenpuffer::~Maschinenpuffer()
 
 bool Maschinenpuffer::Gesperrt() const
 {
-    return MessageBoxOpen() || QApplication::activeModalWidget() != nullptr || (m_sperre && m_sperre());
+    return MessageBoxOpen() || QApplication::activeModalWidget() != nullptr;
 }
 
 void Maschinenpuffer::Push(MaschinenDatensatz d)

@@ -23,14 +23,11 @@ class Maschinenpuffer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<void(const MaschinenDatensatz&)>;
-    using Sperre = std::function<bool()>;
 
     explicit Maschinenpuffer(QObject* parent = nullptr);
     ~Maschinenpuffer() override;
 
     void SetHandler(Handler h) { m_handler = std::move(h); }
-    // Extra condition that holds the records back (the default: a message box or a modal widget is open).
-    void SetSperre(Sperre s) { m_sperre = std::move(s); }
     // Takes a record: handled at once when nothing holds it back, else queued.
     void Push(MaschinenDatensatz d);
     // Hands on the queued records as far as nothing holds them back.
@@ -45,7 +42,6 @@ private:
     void spaeterAbarbeiten();
 
     Handler m_handler;
-    Sperre m_sperre;
     std::deque<MaschinenDatensatz> m_warteschlange;
     bool m_inArbeit = false;
     bool m_angestossen = false;

@@ -1,26 +1,17 @@
 #include "RikaSamSchuss.h"
 
+#include "drivers/RecordInt.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
 
 namespace {
-// A whole number with blanks around it; false for anything else.
-bool ganzeZahl(std::string_view s, int32_t& wert)
-{
-    int64_t n = 0;
-    if (!parseInt64(AnsiString(std::string(s)).Trim().str(), n) || n < -99999999 || n > 99999999) return false;
-    wert = static_cast<int32_t>(n);
-    return true;
-}
+bool ganzeZahl(std::string_view s, int32_t& wert) { return ParseRecordInt(s, RecordInt::Padded, wert); }
 
 // A coordinate: a field that is no whole number counts 1000 (off the target).
-int32_t koordinate(std::string_view s)
-{
-    int32_t w = 0;
-    return ganzeZahl(s, w) ? w : 1000;
-}
+int32_t koordinate(std::string_view s) { return ParseRecordInt(s, RecordInt::Padded).value_or(1000); }
 
 // A decimal number with "." and blanks around it; false when it is none.
 bool dezimalZahl(std::string_view s, double& wert)

@@ -1,5 +1,7 @@
 #include "Rm3WinCom.h"
 
+#include "RecordInt.h"
+
 #include <optional>
 
 namespace {
@@ -14,8 +16,7 @@ EditData ParseShot(const std::string& line)
     EditData d;
     const std::string rest = line.substr(4);
     const auto first = rest.find(';');
-    int64_t n = 0;
-    d.Schussnr = parseInt64(rest.substr(0, first), n) && n >= INT32_MIN && n <= INT32_MAX ? static_cast<int32_t>(n) : 10;
+    d.Schussnr = ParseRecordInt(std::string_view(rest).substr(0, first), RecordInt::Text).value_or(10);
     if (first != std::string::npos) {
         const auto second = rest.find(';', first + 1);
         d.Ringwert = rest.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);

@@ -1,5 +1,6 @@
 #include "Rm3WinInitstring.h"
 
+#include "RecordInt.h"
 #include "Rm3WinCom.h"
 
 #include <iterator>
@@ -45,10 +46,9 @@ void TRm3WinInitstring::SetZwischensummenschusszahl(const AnsiString& v) { m.zwi
 
 void TRm3WinInitstring::SetScheibenschusszahl(const AnsiString& v)
 {
-    int64_t n = 0;
-    if (!parseInt64(v.str(), n) || n < INT32_MIN || n > INT32_MAX)
-        throw EConvertError(AnsiString::Format("'%s' ist kein g\xFCltiger Integerwert", v.c_str()).str());
-    m.scheibenschusszahl = static_cast<int32_t>(n);
+    const std::optional<int32_t> n = ParseRecordInt(v.str(), RecordInt::Text);
+    if (!n) throw EConvertError(AnsiString::Format("'%s' ist kein g\xFCltiger Integerwert", v.c_str()).str());
+    m.scheibenschusszahl = *n;
     Changed();
 }
 

@@ -33,9 +33,6 @@ TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg = nullptr;
 namespace {
 std::function<void(QWidget*, const Aufstellung&)> g_druckHandler;
 
-QString Q(const AnsiString& s) { return s.ToQString(); }
-AnsiString A(const QString& s) { return AnsiString::FromQString(s); }
-
 void SetInfoBk(QWidget* w)
 {
     QPalette pal = w->palette();

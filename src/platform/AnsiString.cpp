@@ -72,6 +72,9 @@ AnsiString AnsiString::TrimRight() const
     return AnsiString(m_s.substr(0, e));
 }
 
+QString Q(const AnsiString& s) { return s.ToQString(); }
+AnsiString A(const QString& s) { return AnsiString::FromQString(s); }
+
 namespace cp1252 {
 QString toQString(std::string_view bytes)
 {

@@ -43,6 +43,10 @@ private:
     std::string m_s;
 };
 
+// Short forms where text meets a widget: Q() for the widget, A() for what comes back from it.
+QString Q(const AnsiString& s);
+AnsiString A(const QString& s);
+
 namespace cp1252 {
 QString toQString(std::string_view bytes);
 // A character that code page 1252 cannot hold becomes '?'.

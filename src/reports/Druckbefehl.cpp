@@ -6,10 +6,10 @@
 #include "Teilerwertungsdruck.h"
 #include "data/Database.h"
 #include "data/Disziplin.h"
+#include "platform/BusyCursor.h"
 #include "platform/MessageBox.h"
 #include "platform/PrinterSetup.h"
 
-#include <QApplication>
 
 std::optional<PrintJob> DruckAusfuehren(QWidget* parent, const AnsiString& druckername, const QString& titel,
                                         int kopien, bool sanduhr, const std::function<int(PrintCanvas&)>& drucken)
@@ -24,14 +24,15 @@ std::optional<PrintJob> DruckAusfuehren(QWidget* parent, const AnsiString& druck
     job.copies = kopien < 1 ? 1 : kopien;
     if (!ShowPrintDialog(job, parent)) return std::nullopt;
     if (job.printer.isEmpty() && job.pdfFile.isEmpty()) job.printer = SelectPrinter({});
-    if (sanduhr) QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<BusyCursor> cursor;
+    if (sanduhr) cursor.emplace();
     int ok = 0;
     {
         std::unique_ptr<PrintCanvas> canvas = OpenPrintCanvas(job);
         ok = drucken(*canvas);
         if (canvas->Printing()) canvas->Abort();
     }
-    if (sanduhr) QApplication::restoreOverrideCursor();
+    cursor.reset();
     if (!ok) {
         ShowMessageBox("Fehler beim Drucken.", "Fehler", MB_OK | MB_ICONERROR);
         return std::nullopt;

@@ -5,10 +5,10 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/BusyCursor.h"
 #include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 
 AnsiString MailEmpfaengerVorgabe;
 
@@ -152,8 +152,8 @@ void SendeMeldungAlsMail(const AusgabeMatch& match)
     if (!m.html && !MailtoCanCarryRecipient(m.empfaenger))
         ShowMessageBox(AnsiString::Format(kNichtUebergeben, empfaenger.Trim().c_str()), "Info", MB_OK | MB_ICONINFORMATION);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor sanduhr;
     const std::optional<QString> fehler = SendMapiMail(m);
-    QApplication::restoreOverrideCursor();
+    sanduhr.Ende();
     if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
 }

@@ -7,6 +7,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Disziplin.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/KeyPreview.h"
@@ -30,10 +31,6 @@
 #include <QVBoxLayout>
 
 TPelk32MannschaftsleiterDlg* Pelk32MannschaftsleiterDlg = nullptr;
-
-namespace {
-QString Q(const AnsiString& s) { return s.ToQString(); }
-}
 
 TPelk32MannschaftsleiterDlg::TPelk32MannschaftsleiterDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -255,9 +252,9 @@ void TPelk32MannschaftsleiterDlg::Speichernunter1Click()
                        "Mannschaftsleiter speichern unter", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor sanduhr;
     const int ok = SaveMschLeiterDatei(pfad, GewaehlteDisziplin(), GewaehlterVerein());
-    QApplication::restoreOverrideCursor();
+    sanduhr.Ende();
     if (!ok)
         ShowMessageBox(AnsiString::FromQString(QString::fromUtf8("Fehler beim Erstellen der Datei\nPfad prüfen!")), "Fehler",
                        MB_OK | MB_ICONERROR);

@@ -8,6 +8,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Disziplin.h"
+#include "platform/BusyCursor.h"
 #include "platform/Help.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageBox.h"
@@ -279,9 +280,9 @@ void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter
     if (pfad.isEmpty()) return;
     if (endpfad) pfad = endpfad(pfad);
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyCursor sanduhr;
     const int ok = schreiben(pfad);
-    QApplication::restoreOverrideCursor();
+    sanduhr.Ende();
     const AnsiString anzeige = AnsiString::FromQString(pfad);
     if (ok) ShowMessageBox(AnsiString::Format("Datei\n%s\nerstellt!", anzeige.c_str()), "Info", MB_OK | MB_ICONINFORMATION);
     else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);

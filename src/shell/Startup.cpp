@@ -31,7 +31,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <clocale>
@@ -172,7 +171,6 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         CheckTeilerTabelle();
         step(6);
         app.setApplicationName("Pelkora-Ligaprogramm");
-        app.setProperty("helpFile", QFile::decodeName(QByteArray::fromStdString(ArbeitsPfad("PELKORA.CHM").str())));
         step(7);
         CreateWindows();
         step(8);

@@ -17,6 +17,7 @@
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "platform/AnsiString.h"
+#include "platform/BusyCursor.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -45,17 +46,6 @@ const QColor kSilber(0xC0, 0xC0, 0xC0);
 const char* const kKeineMannschaften =
     "Keine Mannschaften vorhanden!       \nZuerst unter\n'Mannschaften -> Neuer Eintrag'\nneue Mannschaft aufstellen!\n";
 
-// Hourglass over the main window for as long as the import runs.
-struct Sanduhr {
-    bool aktiv = true;
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    void Ende()
-    {
-        if (aktiv) QApplication::restoreOverrideCursor();
-        aktiv = false;
-    }
-    ~Sanduhr() { Ende(); }
-};
 }
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
@@ -286,7 +276,7 @@ void TForm1::WklImportClick()
             AnsiString::FromQString(datei).c_str());
         if (ShowMessageBox(frage, "Teilnehmerdatei \xf6" "ffnen", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
     }
-    Sanduhr sanduhr;
+    BusyCursor sanduhr;   // while the import runs
     // Paths go to the import as bytes of the file system.
     const int ergebnis = ImportWklDaten(AnsiString(QFile::encodeName(datei).toStdString()));
     if (ergebnis == 0) {

@@ -3,20 +3,12 @@
 #include "Pelk32EinstellungenDlg.h"
 #include "app/Intdat.h"
 #include "app/Konfig.h"
+#include "platform/BusyCursor.h"
 #include "platform/MessageBox.h"
 
-#include <QApplication>
 #include <QComboBox>
 
 namespace {
-// The busy cursor for as long as the probes run, restored on every way out.
-struct Sanduhr {
-    Sanduhr() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Sanduhr() { QApplication::restoreOverrideCursor(); }
-    Sanduhr(const Sanduhr&) = delete;
-    Sanduhr& operator=(const Sanduhr&) = delete;
-};
-
 AnsiString DisagModell(const AnsiString& typ)
 {
     return typ.IsEmpty() ? AnsiString("RM IV") : typ;
@@ -43,7 +35,7 @@ void TPelk32EinstellungenDlg::ButtonMaschinentestClick()
         icon = MB_ICONERROR;
     };
     try {
-        Sanduhr sanduhr;
+        BusyCursor sanduhr;
         switch (ComboBoxMaschTyp->currentIndex()) {
         case 1: {
             RikaCom1.SetPort(port);
@@ -85,7 +77,7 @@ void TPelk32EinstellungenDlg::ButtonMaschineSuchenClick()
     AnsiString gefundenAn;
     std::vector<AnsiString> nichtOffen;
     {
-        Sanduhr sanduhr;
+        BusyCursor sanduhr;
         for (int i = 0; i < ComboBoxComNr->count() && typ < 0; ++i) {
             const AnsiString port = AnsiString::FromQString(ComboBoxComNr->itemText(i));
             const char* p = port.c_str();

@@ -22,11 +22,6 @@
 
 TPelkWklDlg* PelkWklDlg = nullptr;
 
-namespace {
-QString q(const AnsiString& s) { return s.ToQString(); }
-AnsiString a(const QString& s) { return AnsiString::FromQString(s); }
-}
-
 TPelkWklDlg::TPelkWklDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("PelkWklDlg");
@@ -143,7 +138,7 @@ void TPelkWklDlg::showEvent(QShowEvent* e)
         const QSignalBlocker b(ListBoxDisz);
         ListBoxDisz->clear();
         for (const Disziplin& d : Disziplin::LoadAll(VereinDb)) {
-            auto* item = new QListWidgetItem(q(d.Bezeichnung), ListBoxDisz);
+            auto* item = new QListWidgetItem(Q(d.Bezeichnung), ListBoxDisz);
             item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(d.Nr));
         }
     }
@@ -163,7 +158,7 @@ void TPelkWklDlg::LoadWklListe()
     const SqlTable t = VereinDb.Query("SELECT rowid, Nr, Name FROM Wettkampfleiter ORDER BY Nr, rowid");
     for (int r = 0; r < t.RowCount(); ++r) {
         m_eintraege.push_back({t.Int(r, 0), t.Int(r, 1)});
-        ListBoxWklAdressen->addItem(q(t.Cell(r, 2)));
+        ListBoxWklAdressen->addItem(Q(t.Cell(r, 2)));
     }
     ButtonEntfernen->setEnabled(ListBoxWklAdressen->count() >= 2);
 }
@@ -177,7 +172,7 @@ void TPelkWklDlg::ShowWklDaten(int position)
     const SqlTable t = VereinDb.Query("SELECT Name, Strasse, Plz, Ort, Tel, Fax, Mail FROM Wettkampfleiter WHERE rowid = ?",
                                       {SqlInt(m_eintraege[std::size_t(position)].rowid)});
     std::vector<QString> texte;
-    for (int c = 0; c < 7; ++c) texte.push_back(q(t.Cell(0, c)));
+    for (int c = 0; c < 7; ++c) texte.push_back(Q(t.Cell(0, c)));
     setEdits(texte);
     ShowWklDisziplinen(position);
 }
@@ -197,7 +192,7 @@ void TPelkWklDlg::SaveWklDaten()
     const int pos = selectedPosition();
     if (pos < 0 || pos >= int(m_eintraege.size())) return;
     std::vector<SqlValue> werte;
-    for (QLineEdit* e : edits()) werte.push_back(SqlText(a(e->text())));
+    for (QLineEdit* e : edits()) werte.push_back(SqlText(A(e->text())));
     werte.push_back(SqlInt(m_eintraege[std::size_t(pos)].rowid));
     VereinDb.Exec("UPDATE Wettkampfleiter SET Name = ?, Strasse = ?, Plz = ?, Ort = ?, Tel = ?, Fax = ?, Mail = ? WHERE rowid = ?",
                   werte);
@@ -244,8 +239,8 @@ void TPelkWklDlg::ButtonNeuClick()
         return;
     }
     const int64_t rowid = VereinDb.Query("SELECT last_insert_rowid()").Int(0, 0);
-    setEdits({q(name)});
-    ListBoxWklAdressen->addItem(q(name));
+    setEdits({Q(name)});
+    ListBoxWklAdressen->addItem(Q(name));
     m_eintraege.push_back({rowid, nr});
     {
         const QSignalBlocker b(ListBoxDisz);

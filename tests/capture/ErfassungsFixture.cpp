@@ -8,11 +8,10 @@
 #include "platform/Help.h"
 #include "platform/Services.h"
 #include "platform/Wartezeit.h"
+#include "support/Eingabe.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QTest>
 
 ErfassungsTest::ErfassungsTest()
 {
@@ -73,33 +72,21 @@ void ErfassungsTest::Zeigen()
     Ereignisse();
 }
 
-void ErfassungsTest::Taste(int key, const QString& text)
-{
-    QWidget* w = QApplication::focusWidget();
-    if (!w) w = ErgRingeDlg;
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QWidget* w2 = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w2, &release);
+namespace {
+QWidget* Fokus() { return QApplication::focusWidget() ? QApplication::focusWidget() : ErgRingeDlg; }
 }
+
+void ErfassungsTest::Taste(int key, const QString& text) { ::Taste(Fokus(), key, Qt::NoModifier, text); }
 
 void ErfassungsTest::Tippe(const QString& text)
 {
-    for (QChar c : text) {
-        int key = Qt::Key_unknown;
-        if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
-        else if (c == '.') key = Qt::Key_Period;
-        else if (c == ',') key = Qt::Key_Comma;
-        else if (c.isLetter()) key = Qt::Key_A + (c.toUpper().unicode() - 'A');
-        Taste(key, QString(c));
-    }
+    for (QChar c : text) Tippen(Fokus(), QString(c));
 }
 
 void ErfassungsTest::Klicke(int i)
 {
     QLineEdit* feld = ErgRingeDlg->RingEdits[static_cast<std::size_t>(i)];
-    QTest::mouseClick(feld, Qt::LeftButton, Qt::NoModifier, QPoint(4, feld->height() / 2));
+    Klick(feld, QPoint(4, feld->height() / 2));
 }
 
 void ErfassungsTest::Leeren()

@@ -2,21 +2,11 @@
 #include "ErfassungsFixture.h"
 
 #include "capture/PelkRingEditDlg.h"
+#include "support/Eingabe.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-void Tasten(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent e(QEvent::KeyPress, c == '\r' ? Qt::Key_Return : Qt::Key_A, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &e);
-    }
-}
-}
 
 TEST_F(ErfassungsTest, RingValueDialogFiltersKeys)
 {
@@ -26,7 +16,7 @@ TEST_F(ErfassungsTest, RingValueDialogFiltersKeys)
     d->show();
     Ereignisse();
     EXPECT_EQ(d->EditRingwert->selectedText(), "9.5");  // typing replaces the value
-    Tasten(d->EditRingwert, "8a.");
+    TippenOhneLoslassen(d->EditRingwert, "8a.");
     EXPECT_EQ(d->EditRingwert->text(), "8");
     d->hide();
 
@@ -34,9 +24,9 @@ TEST_F(ErfassungsTest, RingValueDialogFiltersKeys)
     d->SetZehntel(true);
     d->show();
     Ereignisse();
-    Tasten(d->EditRingwert, "9,8x");
+    TippenOhneLoslassen(d->EditRingwert, "9,8x");
     EXPECT_EQ(d->EditRingwert->text(), "9.8");
-    Tasten(d->EditRingwert, "\r");
+    TippenOhneLoslassen(d->EditRingwert, "\r");
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
 }

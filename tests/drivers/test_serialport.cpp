@@ -143,12 +143,12 @@ TEST_F(SerialPortTest, OpenFailureNamesPortAndReasonAndLeavesPortClosed)
         const char* reason;
     } cases[] = {{"ttyDoesNotExist7", "No such file or directory"}, {sim.PortName(), "busy"}, {"../null", "No such file"}};
     for (const auto& c : cases) {
-        TCustomComPort port;
+        TCustomComPort com;
         bool opened = false;
-        port.OnAfterOpen = [&](TCustomComPort*) { opened = true; };
-        port.SetPort(c.port);
+        com.OnAfterOpen = [&](TCustomComPort*) { opened = true; };
+        com.SetPort(c.port);
         try {
-            port.SetConnected(true);
+            com.SetConnected(true);
             ADD_FAILURE() << "opened " << c.port.str();
         } catch (const EComPort& e) {
             const std::string what = e.what();
@@ -157,7 +157,7 @@ TEST_F(SerialPortTest, OpenFailureNamesPortAndReasonAndLeavesPortClosed)
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
             EXPECT_EQ(e.Port(), c.port);
         }
-        EXPECT_FALSE(port.Connected());
+        EXPECT_FALSE(com.Connected());
         EXPECT_FALSE(opened);
     }
     // The first opening is unharmed and the port is free again after it closes.

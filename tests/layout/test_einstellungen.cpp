@@ -2,7 +2,7 @@
 // colour circles open the colour dialog with Space or Enter.
 #include "app/Konfig.h"
 #include "platform/Dialogs.h"
-#include "Tasten.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 #include "ui/Pelk32EinstellungenDlg.h"

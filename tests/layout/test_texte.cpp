@@ -6,7 +6,7 @@
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
 #include "platform/TextFit.h"
-#include "Tasten.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/LineupLeaderData.h"
 #include "support/TestDatabases.h"

@@ -7,6 +7,7 @@
 #include "platform/Help.h"
 #include "shell/Startup.h"
 #include "platform/Services.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/LineupLeaderData.h"
 #include "support/TestDatabases.h"
@@ -18,10 +19,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QClipboard>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QScreen>
@@ -46,19 +45,6 @@ bool WarteBis(const std::function<bool()>& cond)
     return cond();
 }
 
-void Taste(QWidget* w, int key, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-
-void Tippen(QWidget* w, const QString& text)
-{
-    for (QChar c : text) Taste(w, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
-}
-
 // Focus moves as a user's click would move it.
 void Fokus(QWidget* w)
 {
@@ -70,31 +56,12 @@ void Fokus(QWidget* w)
     Verarbeiten();
 }
 
-// A key as the keyboard sends it, with its modifiers and its text (Tab carries "\t").
-void TasteMit(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text = QString())
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QApplication::sendEvent(w, &release);
-}
-
 // Tab or Shift+Tab at the focused control, and whatever the field left does about it.
 void TabTaste(bool vorwaerts)
 {
-    TasteMit(QApplication::focusWidget(), vorwaerts ? Qt::Key_Tab : Qt::Key_Backtab,
+    Taste(QApplication::focusWidget(), vorwaerts ? Qt::Key_Tab : Qt::Key_Backtab,
              vorwaerts ? Qt::NoModifier : Qt::ShiftModifier, "\t");
     Verarbeiten();
-}
-
-// A press takes the focus first, as the toolkit does for a real click.
-void Maus(QWidget* w, QEvent::Type type)
-{
-    if (type == QEvent::MouseButtonPress && (w->focusPolicy() & Qt::ClickFocus)) w->setFocus(Qt::MouseFocusReason);
-    const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent e(type, mitte, w->mapToGlobal(mitte), Qt::LeftButton,
-                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 // The control that holds the focus (an editable combo box rather than its edit).
@@ -670,24 +637,24 @@ TEST_F(LineupDialogs, DigitFieldsTakeEditingKeysAndRefuseOtherCharacters)
         Fokus(e);
         Tippen(e, "1a- ");
         EXPECT_EQ(e->text(), "1");
-        TasteMit(e, Qt::Key_Home, Qt::NoModifier);
+        Taste(e, Qt::Key_Home, Qt::NoModifier);
         Tippen(e, "2");
         EXPECT_EQ(e->text(), "21");
-        TasteMit(e, Qt::Key_End, Qt::NoModifier);
-        TasteMit(e, Qt::Key_Left, Qt::NoModifier);
-        TasteMit(e, Qt::Key_Backspace, Qt::NoModifier, "\b");
+        Taste(e, Qt::Key_End, Qt::NoModifier);
+        Taste(e, Qt::Key_Left, Qt::NoModifier);
+        Taste(e, Qt::Key_Backspace, Qt::NoModifier, "\b");
         EXPECT_EQ(e->text(), "1");
-        TasteMit(e, Qt::Key_A, Qt::ControlModifier, "\x01");
+        Taste(e, Qt::Key_A, Qt::ControlModifier, "\x01");
         EXPECT_EQ(e->selectedText(), "1");
-        TasteMit(e, Qt::Key_C, Qt::ControlModifier, "\x03");
+        Taste(e, Qt::Key_C, Qt::ControlModifier, "\x03");
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "1");
-        TasteMit(e, Qt::Key_X, Qt::ControlModifier, "\x18");
+        Taste(e, Qt::Key_X, Qt::ControlModifier, "\x18");
         EXPECT_EQ(e->text(), "");
         QGuiApplication::clipboard()->setText("57");
-        TasteMit(e, Qt::Key_V, Qt::ControlModifier, "\x16");
+        Taste(e, Qt::Key_V, Qt::ControlModifier, "\x16");
         EXPECT_EQ(e->text(), "57");
         QGuiApplication::clipboard()->setText("5b");
-        TasteMit(e, Qt::Key_V, Qt::ControlModifier, "\x16");
+        Taste(e, Qt::Key_V, Qt::ControlModifier, "\x16");
         EXPECT_EQ(e->text(), "57");
         e->setText("1");  // a team strength or pass number the leader data do not know
         TabTaste(true);
@@ -708,7 +675,7 @@ TEST_F(LineupDialogs, LeavingAPassNumberFieldMovesOnToTheLaneOnlyForwards)
         std::function<QWidget*(TPelkMannschaftsaufstellungDlg*)> danach;
     } wege[] = {
         {"Tab", [](auto*) { TabTaste(true); }, [](auto* d) { return d->HeimScheibennrEdit[1]; }},
-        {"Enter", [](auto* d) { TasteMit(d->HeimPassnrEdit[1], Qt::Key_Return, Qt::NoModifier, "\r"); },
+        {"Enter", [](auto* d) { Taste(d->HeimPassnrEdit[1], Qt::Key_Return, Qt::NoModifier, "\r"); },
          [](auto* d) { return d->HeimScheibennrEdit[1]; }},
         {"Shift+Tab", [](auto*) { TabTaste(false); }, [](auto* d) { return d->HeimScheibennrEdit[0]; }},
         {"click into another pass number", [](auto* d) { Fokus(d->GastPassnrEdit[0]); },
@@ -740,12 +707,12 @@ TEST_F(LineupDialogs, AClickThatLeavesAPassNumberFieldKeepsItsClick)
         dlg->RadioButton2->setChecked(true);
         Fokus(dlg->HeimPassnrEdit[0]);
         Tippen(dlg->HeimPassnrEdit[0], "1001");
-        Maus(dlg->RadioButton1, QEvent::MouseButtonPress);
+        MausDruecken(dlg->RadioButton1);
         Verarbeiten();
         // While the button is held nothing is checked yet.
         EXPECT_TRUE(boxes.Shown().empty());
         EXPECT_EQ(dlg->HeimNameEdit[0]->text(), "");
-        Maus(dlg->RadioButton1, QEvent::MouseButtonRelease);
+        MausLoslassen(dlg->RadioButton1);
         EXPECT_TRUE(dlg->RadioButton1->isChecked());
         Verarbeiten();
         if (doppelt) {
@@ -788,8 +755,8 @@ TEST_F(LineupDialogs, UnknownPassNumberEmptiesTheNameOnlyWithLeaderData)
         QLineEdit* pass = dlg->HeimPassnrEdit[3];
         Fokus(pass);
         if (f.getippt) {
-            TasteMit(pass, Qt::Key_A, Qt::ControlModifier, "\x01");
-            TasteMit(pass, Qt::Key_Backspace, Qt::NoModifier, "\b");
+            Taste(pass, Qt::Key_A, Qt::ControlModifier, "\x01");
+            Taste(pass, Qt::Key_Backspace, Qt::NoModifier, "\b");
             Tippen(pass, f.getippt);
         }
         Fokus(dlg->GastNameEdit[9]);
@@ -854,7 +821,7 @@ TEST_F(LineupDialogs, TabShiftTabAndEnterReachEveryControl)
         Fokus(dlg->ComboBoxDisz);
         for (QWidget* naechstes : {static_cast<QWidget*>(dlg->ComboBoxKlasse), static_cast<QWidget*>(dlg->ComboBoxWettkampfnr),
                                    static_cast<QWidget*>(dlg->EditWettkampfdatum)}) {
-            TasteMit(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, "\r");
+            Taste(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, "\r");
             Verarbeiten();
             EXPECT_EQ(Steuerelement(QApplication::focusWidget()), naechstes) << naechstes->objectName().toStdString();
         }

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EmpfaengerFall{"TwoApostrophes", "o'neil'o@example.org", true},
                     EmpfaengerFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", false},
                     EmpfaengerFall{"QuoteAtTheEnd", "a@b.de'", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 struct AnhangFall {
     const char* name;
@@ -118,7 +118,7 @@ TEST_P(MailHandoffAnhang, AttachmentOnlyWhenTheFileExists)
 INSTANTIATE_TEST_SUITE_P(Faelle, MailHandoffAnhang,
                          testing::Values(AnhangFall{"ExistingFile", true, false}, AnhangFall{"MissingFile", false, false},
                                          AnhangFall{"NoPath", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 struct ErgebnisFall {
     const char* name;
@@ -150,7 +150,7 @@ TEST_P(MailHandoffErgebnis, ResultOfTheComposerCounts)
 INSTANTIATE_TEST_SUITE_P(Faelle, MailHandoffErgebnis,
                          testing::Values(ErgebnisFall{"HandedOver", 0, false, false}, ErgebnisFall{"ComposerFails", 4, false, true},
                                          ErgebnisFall{"ComposerMissing", 0, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // An HTML body stays HTML: a draft message opened in the mail program, the attachment inside.
 TEST(MailHandoff, HtmlMailIsADraftMessageWithTheAttachment)

@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Schritte, PrintCanvasFehler,
                          testing::Values(FehlerFall{"Begin", PrintRecording::Begin},
                                          FehlerFall{"NeueSeite", PrintRecording::NeuSeite},
                                          FehlerFall{"Ende", PrintRecording::Ende}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(PrintCanvasPdf, PagesOrientationAndUmlautsReachTheFile)
 {
@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Raeume, Einpassen,
                                          EinpassFall{"EinenPunktKleiner", 13, 0, 13, true},
                                          EinpassFall{"BisZurUntergrenze", kLesbarePunkte, 0, kLesbarePunkte, true},
                                          EinpassFall{"DarunterGekuerzt", kLesbarePunkte - 2, 0, kLesbarePunkte, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(Einpassen, NoRoomLeavesNothingToPrint)
 {

@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 struct DiszZeile {
@@ -120,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                                &DiszZeile::AnzKpmGrafik, 4, 3},
                     BefehlFall{"Teiler", &TPelkAusgabeDlg::Teilerwertung1, "Teilerwertung SV Mühlheim 1-SG Weißenstein 2",
                                &DiszZeile::AnzKpmGrafik, 4, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Ausgabe, ARememberedPrinterNoLongerInstalledGivesTheDefaultWhichIsStored)
 {
@@ -172,6 +174,25 @@ TEST_F(Ausgabe, WithoutAnyPrinterTheCommandSaysSo)
     EXPECT_EQ(LiesDisziplin(), vorher);
 }
 
+// The busy cursor is up while a long print runs and comes back on every way out, also when the
+// print throws; a print without it leaves the cursor alone.
+TEST(Sanduhr, IsUpWhileThePrintRunsAndGoneAfterAnException)
+{
+    Druckumgebung druck;
+    for (const bool sanduhr : {true, false}) {
+        SCOPED_TRACE(sanduhr ? "with busy cursor" : "without");
+        std::optional<Qt::CursorShape> waehrend;
+        const auto werfen = [&](PrintCanvas&) -> int {
+            waehrend = QApplication::overrideCursor() ? std::optional(QApplication::overrideCursor()->shape()) : std::nullopt;
+            throw std::runtime_error("Drucker weg");
+        };
+        EXPECT_THROW(DruckAusfuehren(nullptr, "Buero", "Test", 1, sanduhr, werfen), std::runtime_error);
+        EXPECT_EQ(waehrend, sanduhr ? std::optional(Qt::WaitCursor) : std::nullopt);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    }
+}
+
 struct FehlerFall {
     const char* name;
     PrintRecording::Step step;
@@ -200,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Schritte, DruckFehler,
                          testing::Values(FehlerFall{"Beginnen", PrintRecording::Begin},
                                          FehlerFall{"NeueSeite", PrintRecording::NeuSeite},
                                          FehlerFall{"Beenden", PrintRecording::Ende}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 struct BereichFall {
     const char* name;
@@ -230,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BereichFall{"SiebenSerien", "UPDATE Disznamen SET AnzSerien = 7;", "Die Disziplin \"Luftgewehr Schüler\" hat 7 Serien"},
                     BereichFall{"StaerkeNull", "UPDATE Mannschaft SET Mschstaerke = 0;", "Die Mannschaftsstärke dieser Aufstellung ist 0"},
                     BereichFall{"StaerkeSechzehn", "UPDATE Mannschaft SET Mschstaerke = 16;", "Die Mannschaftsstärke dieser Aufstellung ist 16"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST_F(Ausgabe, F8InTheLineUpDialogPrintsTheSheetAndStoresThePrinter)
 {

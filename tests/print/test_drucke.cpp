@@ -176,7 +176,7 @@ TEST_P(MeldungTabellen, RowsTotalAndSeriesColumnsForTheTeamStrength)
 
 INSTANTIATE_TEST_SUITE_P(Staerken, MeldungTabellen,
                          testing::Values(MeldungFall{"Einer", 1}, MeldungFall{"Vier", 4}, MeldungFall{"Fuenfzehn", 15}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 struct BriefLeiterFall {
     const char* name;
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Leiter, MeldungLeiter,
                                          BriefLeiterFall{"NurFax", {.mail = ""}, true, false},
                                          BriefLeiterFall{"NurMail", {.fax = ""}, false, true},
                                          BriefLeiterFall{"KeinLeiter", {.leiter = false}, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(DruckSerien, TenthsAndWholeRingsOfOneSeries)
 {
@@ -279,7 +279,7 @@ TEST_P(ListeSerien, SeriesColumnsStayBetweenLaneAndSumColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Serien, ListeSerien, testing::Range(1, 7),
-                         [](const auto& info) { return "A" + std::to_string(info.param); });
+                         [](const auto& fall) { return "A" + std::to_string(fall.param); });
 
 TEST(Liste, TeamOfFourPrintsTheTotalBelowItsRuleAndTheSubstitutesAfter)
 {
@@ -337,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GrafikFall{"FuenfSerienQuer", {.serien = 5}, PrintCanvas::Landscape, {2, 4, 4, 4, 1}},
                     GrafikFall{"SechsSerienQuerZehntel", {.serien = 6, .zehntel = true}, PrintCanvas::Landscape, {2, 4, 4, 4, 1}},
                     GrafikFall{"EinSchuetzeJeTeam", {.heim = 1, .gast = 1}, PrintCanvas::Portrait, {1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(Grafik, TableColumnsAndTheGuestOnlyRow)
 {
@@ -421,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LochFall{"Pistole", 3, 1260, 840, 1.0 / 420, 0.51},
                     LochFall{"ZimmerstutzenMitte", 4, 10, -20, 0, 0}, LochFall{"KK50Rand", 5, 90000, 90000, 0, 0},
                     LochFall{"KK100Weit", 6, -90000, 400, 0, 0}, LochFall{"Unbekannt", 9, 500, 500, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---- long names ----------------------------------------------------------------------------
 
@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Lagen, GrafikLangeNamen,
                          testing::Values(LangFall{"VierSerienHoch", {.serien = 4}},
                                          LangFall{"EineSerieHochZehntel", {.serien = 1, .zehntel = true, .heim = 3, .gast = 3}},
                                          LangFall{"SechsSerienQuerZehntel", {.serien = 6, .zehntel = true, .heim = 4, .gast = 4}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(MeldungLangeNamen, BothTeamsStayInsideTheLetterAndTellApart)
 {
@@ -587,7 +587,7 @@ TEST_P(Aufstellungsblatt, PlaceholdersAndTheGapAfterTheTeamStrength)
 INSTANTIATE_TEST_SUITE_P(Luecke, Aufstellungsblatt,
                          testing::Values(BlattFall{"DieErstenVier", 0, "4", 3}, BlattFall{"DieBesten", 1, "4", -1},
                                          BlattFall{"LeereStaerkeWieVier", 0, "", 3}, BlattFall{"DieErstenSechs", 0, "6", 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---- every print: inside the page, body above the footer, footer last ---------------------
 
@@ -660,4 +660,4 @@ INSTANTIATE_TEST_SUITE_P(
                     InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
                     InvarianteFall{"Teilerwertung", {.mschstaerke = 15}, Teiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });

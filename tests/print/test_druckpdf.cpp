@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         PdfFall{"Mannschaftsaufstellung", {}, [](DruckMatch& m, PrintCanvas& c) {
                     return PrintMannschaftsaufstellung(TeilAufstellung(m), m.daten, c); },
                 1, false, {"Mannschaftsaufstellung:", "Jörg Müller", "SG Weißenstein 2", "____________"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 // ---- long names: read back from the PDF, every word keeps its own place --------------------
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Lagen, GrafikPdfLangeNamen,
                          testing::Values(GrafikPdfFall{"VierSerienHoch", {}},
                                          GrafikPdfFall{"EineSerieZehntel", {.serien = 1, .zehntel = true, .heim = 6, .gast = 6}},
                                          GrafikPdfFall{"SechsSerienQuer", {.serien = 6, .heim = 6, .gast = 6}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& fall) { return std::string(fall.param.name); });
 
 TEST(DruckPdfLangeNamen, LetterKeepsTheGuestTeamInsideThePage)
 {

@@ -138,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(
                     LeiterFall{"NurFax", "0711 1", "", "Wettkampfleiter: Otto Weiß, Fax: 0711 1"},
                     LeiterFall{"OhneFaxUndMail", "", "", "Wettkampfleiter: Otto Weiß"},
                     LeiterFall{"KeinLeiter", "", "", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });

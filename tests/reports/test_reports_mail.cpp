@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EinstellungFall{"EmptyRecipient", true, "", "html", true, ""},
                     EinstellungFall{"ApostropheInTheAddress", true, "o'brien@example.org", "stdtxt", false,
                                     "o'brien@example.org"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& fall) { return std::string(fall.param.name); });
 
 // The report file is written into "Archiv" just now and goes along, replacing an older one; a
 // recipient beginning with '-' reaches the mail program as the recipient.

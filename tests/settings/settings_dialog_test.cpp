@@ -8,6 +8,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/SerialPortList.h"
 #include "shell/Startup.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 #include "ui/Pelk32EinstellungenDlg.h"
@@ -17,11 +18,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -66,37 +64,6 @@ MailZeile mail(int disznr)
     return m;
 }
 
-// Keys as the user types them; they pass the dialog's filters like real ones.
-void tippe(QWidget* w, const QString& text)
-{
-    for (QChar ch : text) {
-        const int key = ch.isDigit() ? Qt::Key_0 + ch.digitValue() : ch.toUpper().unicode();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(w, &release);
-    }
-}
-
-void taste(QWidget* w, Qt::Key key)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-}
-
-void verlassen(QWidget* w)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-void klicke(QWidget* w)
-{
-    const QPointF mitte(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent release(QEvent::MouseButtonRelease, mitte, w->mapToGlobal(mitte), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 void waehleDisziplin(TPelk32EinstellungenDlg& d, int position)
 {
@@ -264,7 +231,7 @@ TEST_F(SettingsDialog, LeavingShotsPerCardLimitsToTheTargetType)
     for (const Fall& f : faelle) {
         d.ComboBoxScheibentyp->setCurrentIndex(f.scheibentyp);
         d.EditSchproscheibe->setText(f.text);
-        verlassen(d.EditSchproscheibe);
+        Verlassen(d.EditSchproscheibe);
         EXPECT_EQ(d.EditSchproscheibe->text(), f.angezeigt) << f.scheibentyp << " / \"" << f.text << "\"";
     }
 }
@@ -288,21 +255,18 @@ TEST_F(SettingsDialog, NumberEditsTakeOnlyDigitsUpToTheirLength)
         f.edit->clear();
         f.edit->setFocus();
         ASSERT_TRUE(f.edit->hasFocus());
-        tippe(f.edit, f.getippt);
+        Tippen(f.edit, f.getippt);
         EXPECT_EQ(f.edit->text(), f.text) << f.getippt;
     }
     // Backspace still edits; typing over a selection replaces it.
-    taste(d.EditTeilergrenze, Qt::Key_Backspace);
+    TasteDruecken(d.EditTeilergrenze, Qt::Key_Backspace);
     EXPECT_EQ(d.EditTeilergrenze->text(), "7");
     d.EditAnzSerien->setFocus();
     d.EditAnzSerien->selectAll();
-    tippe(d.EditAnzSerien, "5");
+    Tippen(d.EditAnzSerien, "5");
     EXPECT_EQ(d.EditAnzSerien->text(), "5");
     // Copy and paste work; a paste with other characters is refused as a whole.
-    auto strg = [](QWidget* w, Qt::Key key, const char* text) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier, text);
-        QApplication::sendEvent(w, &press);
-    };
+    auto strg = [](QWidget* w, Qt::Key key, const char* text) { TasteDruecken(w, key, Qt::ControlModifier, text); };
     d.EditTeilergrenze->setText("80");
     strg(d.EditTeilergrenze, Qt::Key_A, "\x01");
     strg(d.EditTeilergrenze, Qt::Key_C, "\x03");
@@ -319,12 +283,12 @@ TEST_F(SettingsDialog, NumberEditsTakeOnlyDigitsUpToTheirLength)
     d.EditAnzSerien->setText("12");
     d.EditAnzSerien->setFocus();
     ASSERT_TRUE(d.EditAnzSerien->hasFocus());
-    tippe(d.EditAnzSerien, "3");
+    Tippen(d.EditAnzSerien, "3");
     EXPECT_EQ(d.EditAnzSerien->text(), "12");
-    taste(d.EditAnzSerien, Qt::Key_Backspace);
+    TasteDruecken(d.EditAnzSerien, Qt::Key_Backspace);
     EXPECT_EQ(d.EditAnzSerien->text(), "1");
     // The URL edit is no number edit.
-    tippe(d.EditURLGaudaten, "x");
+    Tippen(d.EditURLGaudaten, "x");
     EXPECT_TRUE(d.EditURLGaudaten->text().endsWith("x"));
 }
 
@@ -422,13 +386,13 @@ TEST_F(SettingsDialog, ColourCirclesChangeTheRecordAtOnce)
 
         // Cancelled: nothing changes.
         farbWahl = QColor();
-        klicke(d.*f.kreis);
+        MausLoslassen(d.*f.kreis);
         EXPECT_EQ(ToWinColor(farbVorgabe), angezeigt);
         EXPECT_EQ(Konfigdaten.Ringfarben, vorher);
 
         farbe += 0x010101;
         farbWahl = FromWinColor(farbe);
-        klicke(d.*f.kreis);
+        MausLoslassen(d.*f.kreis);
         EXPECT_EQ((d.*f.kreis)->Color(), farbe);
         for (int r = 0; r <= 10; ++r)
             EXPECT_EQ(Konfigdaten.Ringfarben[r], r >= f.von && r <= f.bis ? farbe : vorher[r]) << "Ring " << r;
@@ -548,7 +512,7 @@ TEST_F(SettingsDialog, TypedPortNames)
         ASSERT_NE(d.ComboBoxComNr->lineEdit(), nullptr);
         d.ComboBoxComNr->setFocus();
         d.ComboBoxComNr->lineEdit()->selectAll();
-        tippe(d.ComboBoxComNr->lineEdit(), QString::fromUtf8(f.getippt));
+        Tippen(d.ComboBoxComNr->lineEdit(), QString::fromUtf8(f.getippt));
         d.ComboBoxMaschTyp->setCurrentIndex(2);
         d.ButtonOK->click();
         if (f.gespeichert) {
@@ -586,7 +550,7 @@ TEST_F(SettingsDialog, TargetTypeOutsideTheListIsWrittenBackUnchanged)
     VereinDb.Exec("UPDATE Disznamen SET Scheibentypindex = 5 WHERE Nr = 0;");
     auto& d = oeffne();
     d.EditSchproscheibe->setText("5");
-    verlassen(d.EditSchproscheibe);
+    Verlassen(d.EditSchproscheibe);
     EXPECT_EQ(d.EditSchproscheibe->text(), "5");
     d.ComboBoxScheibentyp->setCurrentIndex(1);
     d.SaveEinstellungen(0);
@@ -603,11 +567,11 @@ TEST_F(SettingsDialog, ExecIsAcceptedOnlyForOk)
         return d.exec();
     };
     EXPECT_EQ(lauf([&] { d.ButtonAbbrechen->click(); }), QDialog::Rejected);
-    EXPECT_EQ(lauf([&] { taste(d.EditURLGaudaten, Qt::Key_Escape); }), QDialog::Rejected);
+    EXPECT_EQ(lauf([&] { TasteDruecken(d.EditURLGaudaten, Qt::Key_Escape); }), QDialog::Rejected);
     EXPECT_EQ(lauf([&] { d.close(); }), QDialog::Rejected);
     // Enter in an edit does not close it; OK does.
     EXPECT_EQ(lauf([&] {
-                  taste(d.EditMschstaerke, Qt::Key_Return);
+                  TasteDruecken(d.EditMschstaerke, Qt::Key_Return);
                   EXPECT_TRUE(d.isVisible());
                   d.ButtonOK->click();
               }),
@@ -621,17 +585,17 @@ TEST_F(SettingsDialog, KeysActAtTheDialog)
     SetSerialPortProvider([] { return std::vector<AnsiString>{"ttyPELKORA_FEHLT"}; });
     Konfigdaten.ComNr = "ttyPELKORA_FEHLT";
     auto& d = oeffne();
-    taste(d.EditMschstaerke, Qt::Key_F1);
+    TasteDruecken(d.EditMschstaerke, Qt::Key_F1);
     ASSERT_EQ(hilfe.size(), 1u);
     EXPECT_EQ(hilfe[0], "PelkEinstellungen.html");
     d.ButtonHilfe->click();
     EXPECT_EQ(hilfe.size(), 2u);
     // F4 on the machine list is taken by the dialog: the machine test (the port cannot be
     // opened); F2 the search.
-    taste(d.ComboBoxMaschTyp, Qt::Key_F4);
+    TasteDruecken(d.ComboBoxMaschTyp, Qt::Key_F4);
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_NE(boxes.Shown()[0].text.str().find("ttyPELKORA_FEHLT"), std::string::npos);
-    taste(d.ComboBoxComNr, Qt::Key_F2);
+    TasteDruecken(d.ComboBoxComNr, Qt::Key_F2);
     ASSERT_EQ(boxes.Shown().size(), 2u);
     EXPECT_EQ(boxes.Shown()[1].caption, "Info Maschinensuche");
     EXPECT_EQ(d.ComboBoxMaschTyp->currentIndex(), 0);

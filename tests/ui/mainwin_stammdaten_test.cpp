@@ -1,5 +1,6 @@
 // Competition-leader and discipline dialogs on a real club database.
 #include "mainwin_helpers.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
 
@@ -9,8 +10,6 @@
 #include "ui/PelkWklDlg.h"
 
 #include <QApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,18 +19,6 @@
 #include <tuple>
 
 namespace {
-void Taste(QWidget* w, int key)
-{
-    QKeyEvent ev(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &ev);
-}
-
-void Verlassen(QWidget* w)
-{
-    QFocusEvent ev(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &ev);
-}
-
 struct Leiter {
     int nr;
     const char* name;
@@ -196,17 +183,17 @@ TEST_F(MainWinWklDlg, KeysEnterEscAndF1)
 {
     Oeffnen();
     dlg->EditName->setFocus();
-    Taste(dlg->EditName, Qt::Key_Return);
+    TasteDruecken(dlg->EditName, Qt::Key_Return);
     EXPECT_EQ(dlg->focusWidget(), dlg->EditStrasse);
     EXPECT_TRUE(dlg->isVisible());
-    Taste(dlg->EditStrasse, Qt::Key_F1);
+    TasteDruecken(dlg->EditStrasse, Qt::Key_F1);
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0].first, dlg.get());
     EXPECT_EQ(help.calls[0].second, "PelkWettkampfleiter.html");
     // A change still in its edit is not lost by Esc.
     dlg->EditStrasse->setText("Hauptstrasse 1");
     emit dlg->EditStrasse->textEdited(dlg->EditStrasse->text());
-    Taste(dlg->EditStrasse, Qt::Key_Escape);
+    TasteDruecken(dlg->EditStrasse, Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(VereinDb.Query("SELECT Strasse FROM Wettkampfleiter").Cell(0, 0), "Hauptstrasse 1");
 }
@@ -394,12 +381,12 @@ TEST_F(MainWinDiszBezDlg, EscStoresDistrictSeasonAndClubAndF1ShowsHelp)
     EXPECT_EQ(dlg->EditVereinsname->maxLength(), 53);
     // The club's name has no other window: here it is entered.
     dlg->EditVereinsname->setText(QString::fromUtf8("SG Tell Großdorf 1921"));
-    Taste(dlg->EditGauname, Qt::Key_F1);
+    TasteDruecken(dlg->EditGauname, Qt::Key_F1);
     ASSERT_EQ(help.calls.size(), 1u);
     EXPECT_EQ(help.calls[0].second, "PelkGaunameSaisonDisz.html");
     dlg->EditGauname->setText(QString::fromUtf8("Bezirk Oberfranken-Süd"));
     dlg->EditSaison->setText("2026/2027");
-    Taste(dlg->EditSaison, Qt::Key_Escape);
+    TasteDruecken(dlg->EditSaison, Qt::Key_Escape);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(Konfigdaten.Gauname, Ansi("Bezirk Oberfranken-Süd"));
     EXPECT_EQ(Konfigdaten.Saisonname, "2026/2027");

@@ -4,6 +4,7 @@
 #include "platform/ModalDialog.h"
 #include "reports/Pelk32UploadDlg.h"
 #include "reports/PelkAusgabeDlg.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/FtpServer.h"
 #include "support/TestDatabases.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -112,8 +112,7 @@ protected:
         d.show();
         QTimer::singleShot(0, &d, [&] {
             if (bedienung == Bedienung::Esc) {
-                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QCoreApplication::sendEvent(&d, &esc);
+                TasteDruecken(&d, Qt::Key_Escape);
             } else {
                 upload.Button1->click();
             }
