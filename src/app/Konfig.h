@@ -73,6 +73,8 @@ int LoadKonfiguration(const AnsiString& dateiname);
 bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
 int SaveKonfiguration(const AnsiString& dateiname);
+// Writes a record in the file's layout to any path (replacing it whole); true when written.
+bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad);
 void SetDefaultSchussfarben();
 // Writes the text's bytes exactly into the file (replacing it); 1 written, 0 failed.
 int WriteTextdatei(const AnsiString& dateiname, const AnsiString& text);

@@ -123,7 +123,7 @@ TPelkAusgabeDlg::TPelkAusgabeDlg(QWidget* parent) : QDialog(parent)
 
     CreateErgebnisLabels();
 
-    Archivname = "Archiv";
+    Archivname = kArchivordner;
     std::error_code ec;
     std::filesystem::create_directory(std::filesystem::path(Intdat.Arbeitsverzeichnis.str()) / Archivname.str(), ec);
 }
@@ -266,15 +266,16 @@ void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter
     if (pfad.isEmpty()) return;
     if (endpfad) pfad = endpfad(pfad);
 
+    // Remembered before the write (and kept after a failed one): the next start looks there for
+    // what a crash during the write left behind.
+    const QString ordner = QFileInfo(pfad).absolutePath();
+    VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
+                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(diszindex)});
+
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int ok = schreiben(pfad);
     QApplication::restoreOverrideCursor();
     const AnsiString anzeige = AnsiString::FromQString(pfad);
     if (ok) ShowMessageBox(AnsiString::Format("Datei\n%s\nerstellt!", anzeige.c_str()), "Info", MB_OK | MB_ICONINFORMATION);
     else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);
-
-    // Remembered also after a failed write.
-    const QString ordner = QFileInfo(pfad).absolutePath();
-    VereinDb.Exec("UPDATE Disznamen SET Ergfilepfad = ? WHERE Nr = ?;",
-                  {SqlText(AnsiString::FromQString(ordner)), SqlInt(diszindex)});
 }

@@ -75,6 +75,13 @@ int WriteRmeDatei(const TPelkAusgabeDlg& dlg, const _rmefilemachdaten& daten);
 
 QString RmePfad(const AnsiString& pfad);
 
+// The folder in the working folder that takes the report files for mail and upload.
+inline constexpr char kArchivordner[] = "Archiv";
+
+// Temporary files of report and Teiler files that a crash left behind, in the working folder, the
+// archive folder and every discipline's remembered folder. Needs the club database.
+void MeldedateiResteEntfernen();
+
 // Writes the record into the output dialog's "Archiv" folder (made again when it went missing);
 // daten.Dateiname becomes the full path. A failed write is reported to the user. 1 written, 0 not.
 int WriteRmeDateiInsArchiv(const TPelkAusgabeDlg& dlg, _rmefilemachdaten& daten);
