@@ -33,12 +33,6 @@ void putPos(unsigned char* p, const _fensterpos& f)
 _fensterpos getPos(const unsigned char* p) { return {getI32(p), getI32(p + 4), getI32(p + 8), getI32(p + 12)}; }
 
 QString nativePath(const AnsiString& name) { return QString::fromLocal8Bit(name.c_str()); }
-
-void makeWritable(const QString& path)
-{
-    if (QFile::exists(path))
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-}
 }
 
 KfgBytes SerializeKonfig(const _stammdaten& k)
@@ -107,9 +101,9 @@ _stammdaten ParseKonfig(const unsigned char* data, std::size_t len)
 
 int LoadKonfiguration(const AnsiString& dateiname)
 {
-    const QString path = nativePath(dateiname);
-    makeWritable(path);
-    QFile f(path);
+    // A read-only file is made writable, a link in its place never: that would change the file it points to.
+    MakeOwnerReadWrite(dateiname.str());
+    QFile f(nativePath(dateiname));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     const QByteArray data = f.read(_stammdaten::Size);
     f.close();
@@ -159,14 +153,15 @@ void SetDefaultKonfiguration()
     KonfigdatenBereit = true;
 }
 
-int SaveKonfiguration(const AnsiString& dateiname)
+bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad)
 {
-    makeWritable(nativePath(dateiname));
-    const KfgBytes bytes = SerializeKonfig(Konfigdaten);
-    // It holds the upload access text: readable by its owner only.
-    return ReplaceFileContents(dateiname.str(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                               0600) ? 1 : 0;
+    const KfgBytes bytes = SerializeKonfig(k);
+    // It holds the upload access text: readable by its owner only. The rename replaces a
+    // read-only file as well, so its mode is never touched.
+    return ReplaceFileContents(pfad, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600);
 }
+
+int SaveKonfiguration(const AnsiString& dateiname) { return WriteKonfigDatei(Konfigdaten, dateiname.str()) ? 1 : 0; }
 
 int KonfigurationSichern()
 {

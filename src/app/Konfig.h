@@ -73,6 +73,8 @@ int LoadKonfiguration(const AnsiString& dateiname);
 bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
 int SaveKonfiguration(const AnsiString& dateiname);
+// Writes a record in the file's layout to any path (replacing it whole); true when written.
+bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad);
 // Writes Pelkora.kfg of the working folder; a failure is told to the user (the old file stays).
 int KonfigurationSichern();
 void SetDefaultSchussfarben();

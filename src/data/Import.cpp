@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <strings.h>
 #include <sys/stat.h>
@@ -213,65 +214,81 @@ void journaleEntfernen(const fs::path& db)
     for (const char* e : {"-journal", "-wal", "-shm"}) entfernen(mitEndung(db, e));
 }
 
-void verzeichnisSichern(const fs::path& datei)
+std::function<void(int)> g_schrittHook;
+
+void schritt(ImportSchritt s)
 {
-    Fd dir(::open(datei.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+    if (g_schrittHook) g_schrittHook(static_cast<int>(s));
 }
 
-// Replaces the leader database file by the checked image while WklDb is closed; keeps the old file
-// as a hard link (or copy) until the caller confirms, so that a later failure can put it back.
-class Austausch {
-public:
-    Austausch(fs::path ziel, fs::path neu) : m_ziel(std::move(ziel)), m_neu(std::move(neu)), m_alt(mitEndung(m_ziel, ".alt")) {}
+fs::path leiterDb() { return fs::path(Intdat.WklDbPfad.str()); }
+// The checked image, waiting beside the leader database.
+fs::path neuesBild() { return mitEndung(leiterDb(), ".neu"); }
+fs::path konfigDatei() { return fs::path(ArbeitsPfad(Intdat.Konfigdateiname).str()); }
+// The configuration with the imported values. Its arrival is the import's commit point: from
+// then on the import is carried through, if need be at the next start.
+fs::path neueKonfig() { return mitEndung(konfigDatei(), ".neu"); }
 
-    bool Ausfuehren()
-    {
-        std::error_code ec;
-        entfernen(m_alt);
-        m_hatteAlt = fs::exists(m_ziel, ec);
-        if (m_hatteAlt) {
-            fs::create_hard_link(m_ziel, m_alt, ec);
-            if (ec && !fs::copy_file(m_ziel, m_alt, ec)) return false;
-        }
-        journaleEntfernen(m_ziel);
-        fs::rename(m_neu, m_ziel, ec);
-        if (ec) {
-            entfernen(m_alt);
-            return false;
-        }
-        m_getauscht = true;
-        verzeichnisSichern(m_ziel);
-        return true;
-    }
-    // Puts the old file back (the leader connection must be closed).
-    void Zuruecknehmen()
-    {
-        if (!m_getauscht) return;
-        std::error_code ec;
-        journaleEntfernen(m_ziel);
-        if (m_hatteAlt) fs::rename(m_alt, m_ziel, ec);
-        else entfernen(m_ziel);
-        m_getauscht = false;
-    }
-    void Bestaetigen()
-    {
-        entfernen(m_alt);
-        m_getauscht = false;
-    }
+void bildVerwerfen()
+{
+    entfernen(neuesBild());
+    journaleEntfernen(neuesBild());
+}
 
-private:
-    fs::path m_ziel, m_neu, m_alt;
-    bool m_hatteAlt = false;
-    bool m_getauscht = false;
-};
+bool konfigLesen(const fs::path& p, _stammdaten& k)
+{
+    Fd fd(::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    std::array<unsigned char, _stammdaten::Size> b{};
+    if (fd.Get() < 0 || readFull(fd.Get(), b.data(), b.size()) != ssize_t(b.size())) return false;
+    k = ParseKonfig(b.data(), b.size());
+    return k.Dateikennung == Intdat.KonfigDateikennung.str();
+}
+
+// After the commit point: the image takes the leader database's place, then the new configuration
+// that of the old one. Each step is a rename, so repeating them after a crash is safe.
+// The leader connection must be closed. True when both are in place.
+bool vollenden()
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(neuesBild(), ec))) {
+        journaleEntfernen(leiterDb());
+        if (!RenameDurably(neuesBild().string(), leiterDb().string())) return false;
+    }
+    schritt(ImportSchritt::LeiterdatenErsetzt);
+    return RenameDurably(neueKonfig().string(), konfigDatei().string());
+}
+}
+
+void SetImportStepHook(std::function<void(int)> hook) { g_schrittHook = std::move(hook); }
+
+void UnterbrochenenImportAbschliessen()
+{
+    RemoveStaleTemporaries(neueKonfig().string());
+    _stammdaten k;
+    if (!konfigLesen(neueKonfig(), k)) {
+        // Not committed: the old leader data, configuration and club rows are still in place.
+        bildVerwerfen();
+        return;
+    }
+    std::error_code ec;
+    const fs::path bild = fs::exists(fs::symlink_status(neuesBild(), ec)) ? neuesBild() : leiterDb();
+    Leiterdaten daten;
+    // The club rows once more: setting them twice gives what setting them once gave.
+    if (!imagePruefen(bild, daten)) return;
+    Transaction tr(VereinDb);
+    if (!tr.Active() || !vereinsdatenAbgleichen(daten) || !tr.Commit()) return;
+    journaleEntfernen(neuesBild());
+    const bool warOffen = WklDb.IsOpen();
+    WklDb.Close();
+    if (vollenden()) LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
+    if (warOffen) WklDb.Open(Intdat.WklDbPfad, true);
 }
 
 int ImportWklDaten(const AnsiString& path)
 {
     const fs::path datei(path.str());
-    std::error_code ec;
-    fs::permissions(datei, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+    // Through a link, never: that would change another file.
+    MakeOwnerReadWrite(datei.string());
 
     Fd in(::open(datei.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) return 0;
@@ -292,8 +309,7 @@ int ImportWklDaten(const AnsiString& path)
 
     // The image goes into a file of its own beside the leader database and is checked there;
     // the old leader data stay untouched until it has passed.
-    const fs::path ziel(Intdat.WklDbPfad.str());
-    const fs::path neu = mitEndung(ziel, ".neu");
+    const fs::path neu = neuesBild();
     journaleEntfernen(neu);
     const off_t groesse = copyRest(in.Get(), neu);
     in.Close();
@@ -304,37 +320,42 @@ int ImportWklDaten(const AnsiString& path)
         return 0;
     }
     journaleEntfernen(neu);
+    schritt(ImportSchritt::BildGeprueft);
 
     Transaction tr(VereinDb);
     if (!tr.Active() || !vereinsdatenAbgleichen(daten)) {
         entfernen(neu);
         return 0;
     }
+    schritt(ImportSchritt::VereinsdatenGeschrieben);
 
-    const bool warOffen = WklDb.IsOpen();
-    WklDb.Close();
-    Austausch austausch(ziel, neu);
-    const bool getauscht = austausch.Ausfuehren();
-    const bool geoeffnet = getauscht && WklDb.Open(Intdat.WklDbPfad, true);
-    if (!geoeffnet || !tr.Commit()) {
+    _stammdaten k = Konfigdaten;
+    k.Gauname = gauname;
+    k.FtpZugangsfeld = ftpZugang;
+    if (!daten.disziplinen.empty())
+        k.Saisonname = daten.disziplinen.front().Saisonname.str().substr(0, kfg::SaisonnameLen - 1);
+    k.Datenstand = datenstand;
+    k.WklDatenVorhanden = 1;
+    k.Importtag = GetTagesnummer();
+    if (!WriteKonfigDatei(k, neueKonfig().string())) {
         tr.Rollback();
-        WklDb.Close();
-        austausch.Zuruecknehmen();
         entfernen(neu);
-        if (warOffen) WklDb.Open(Intdat.WklDbPfad, true);
         return 0;
     }
-    austausch.Bestaetigen();
+    schritt(ImportSchritt::Festgeschrieben);
+    if (!tr.Commit()) {
+        // Taken back while nothing else has changed yet.
+        tr.Rollback();
+        entfernen(neueKonfig());
+        entfernen(neu);
+        return 0;
+    }
+    schritt(ImportSchritt::VereinsdatenFestgeschrieben);
+    Konfigdaten = std::move(k);
 
-    Konfigdaten.Gauname = gauname;
-    Konfigdaten.FtpZugangsfeld = ftpZugang;
-    if (!daten.disziplinen.empty())
-        Konfigdaten.Saisonname = daten.disziplinen.front().Saisonname.str().substr(0, kfg::SaisonnameLen - 1);
-    Konfigdaten.Datenstand = datenstand;
-    Konfigdaten.WklDatenVorhanden = 1;
-    Konfigdaten.Importtag = GetTagesnummer();
-    // Written at once: a crash later in the session must not leave the new leader database beside
-    // a configuration that says there is none.
-    SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
-    return 1;
+    WklDb.Close();
+    const bool fertig = vollenden();
+    WklDb.Open(Intdat.WklDbPfad, true);
+    // Should a rename fail, the next start carries the import through.
+    return fertig ? 1 : 0;
 }

@@ -1,13 +1,17 @@
 #include "SafeFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
+namespace fs = std::filesystem;
+
 bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -20,47 +24,90 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-std::string temporaryPrefix(const std::filesystem::path& target) { return "." + target.filename().string() + "."; }
+const std::size_t kZufallszeichen = 6;  // mkstemp's XXXXXX
+
+std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+fs::path folderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
+
+// Regular files of the folder named ".<name>.XXXXXX" whose <name> the predicate accepts.
+void removeTemporaries(const fs::path& dir, const std::function<bool(const std::string&)>& nameMatches)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.size() < 2 + kZufallszeichen + 1 || entry[0] != '.') continue;
+        const std::size_t punkt = entry.size() - kZufallszeichen - 1;
+        if (entry[punkt] != '.') continue;
+        bool zufall = true;
+        for (std::size_t i = punkt + 1; i < entry.size(); ++i)
+            zufall = zufall && std::isalnum(static_cast<unsigned char>(entry[i]));
+        if (!zufall || !nameMatches(entry.substr(1, punkt - 1))) continue;
+        std::error_code stEc;
+        if (fs::is_regular_file(it->symlink_status(stEc))) ::unlink(it->path().c_str());
+    }
+}
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode)
 {
-    std::filesystem::path target(path);
+    fs::path target(path);
     std::error_code ec;
-    const auto st = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+    // The entry itself: a link is replaced by the rename below, never written through.
+    const auto st = fs::symlink_status(target, ec);
+    if (!ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st)) {
         // A device cannot be replaced by a rename; write into it and check every step.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return false;
         const bool ok = writeAll(fd, bytes);
         return ::close(fd) == 0 && ok;
     }
-    std::string tmpl = (target.has_parent_path() ? target.parent_path() / "" : std::filesystem::path()).string() +
+    std::string tmpl = (target.has_parent_path() ? target.parent_path() / "" : fs::path()).string() +
                        temporaryPrefix(target) + "XXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
+    // The mode is set on the new file itself, before anyone can see it under the name.
     bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes);
     if (ok && fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(tmpl.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && !RenameDurably(tmpl, path)) ok = false;
     if (!ok) ::unlink(tmpl.c_str());
     return ok;
 }
 
 void RemoveStaleTemporaries(const std::string& path)
 {
-    namespace fs = std::filesystem;
     const fs::path target(path);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = temporaryPrefix(target);
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        // mkstemp's six characters after the prefix, nothing else.
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-        const auto st = it->symlink_status(ec);
-        if (!ec && (fs::is_regular_file(st) || fs::is_symlink(st))) ::unlink(it->path().c_str());
+    const std::string name = target.filename().string();
+    removeTemporaries(folderOf(target), [&](const std::string& n) { return n == name; });
+}
+
+void RemoveStaleTemporariesOfType(const std::string& folder, const std::string& ending)
+{
+    removeTemporaries(folder, [&](const std::string& n) {
+        return n.size() > ending.size() && n.compare(n.size() - ending.size(), ending.size(), ending) == 0;
+    });
+}
+
+bool RenameDurably(const std::string& from, const std::string& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+    const int dir = ::open(folderOf(fs::path(to)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
+    return true;
+}
+
+bool MakeOwnerReadWrite(const std::string& path)
+{
+    struct stat st {};
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    const mode_t rw = S_IRUSR | S_IWUSR;
+    if ((st.st_mode & rw) == rw) return true;
+    // Should a link have taken the file's place meanwhile, this fails instead of following it.
+    return ::fchmodat(AT_FDCWD, path.c_str(), (st.st_mode & 07777) | rw, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 int CreateExclusiveFile(const std::string& path, mode_t mode)

@@ -6,11 +6,22 @@
 #include <sys/types.h>
 
 // True when all bytes reached the disk and the file was replaced; on false the old file is unchanged.
-// mode: permissions of the new file (the old file's mode is not carried over).
+// mode: permissions of the new file (the old file's mode is not carried over). A symbolic link at
+// the path is replaced by the file; what it points to stays untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0644);
 
 // Leftovers of ReplaceFileContents for this path (a crash between writing and renaming).
 void RemoveStaleTemporaries(const std::string& path);
+// The same for every file of the folder whose name ends in `ending` (".rme"): only our own
+// temporary names ".<name><ending>.XXXXXX" of regular files go.
+void RemoveStaleTemporariesOfType(const std::string& folder, const std::string& ending);
+
+// Renames and makes the rename last (the folder is flushed too). True when renamed.
+bool RenameDurably(const std::string& from, const std::string& to);
+
+// Gives the owner read and write permission on a regular file at the path; a symbolic link is
+// left alone (never the file it points to). True when the file now has them.
+bool MakeOwnerReadWrite(const std::string& path);
 
 // Creates a new file for writing: an entry already at the path (also a symbolic link) is removed
 // first, and the file is created exclusively without following links. Returns the descriptor or -1.

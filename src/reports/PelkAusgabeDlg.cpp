@@ -280,16 +280,17 @@ void TPelkAusgabeDlg::SpeichernUnter(const QString& titel, const QString& filter
     if (pfad.isEmpty()) return;
     if (endpfad) pfad = endpfad(pfad);
 
+    // Remembered before the write (and kept after a failed one): the next start looks there for
+    // what a crash during the write left behind.
+    Disziplin disz;
+    disz.Nr = diszindex;
+    disz.Ergfilepfad = AnsiString::FromQString(QFileInfo(pfad).absolutePath());
+    disz.Save(VereinDb, {&Disziplin::Ergfilepfad});
+
     BusyCursor sanduhr;
     const int ok = schreiben(pfad);
     sanduhr.Ende();
     const AnsiString anzeige = AnsiString::FromQString(pfad);
     if (ok) ShowMessageBox(AnsiString::Format("Datei\n%s\nerstellt!", anzeige.c_str()), "Info", MB_OK | MB_ICONINFORMATION);
     else ShowMessageBox(AnsiString::Format("Fehler beim Erstellen der Datei\n%s", anzeige.c_str()), "Fehler", MB_OK | MB_ICONERROR);
-
-    // Remembered also after a failed write.
-    Disziplin disz;
-    disz.Nr = diszindex;
-    disz.Ergfilepfad = AnsiString::FromQString(QFileInfo(pfad).absolutePath());
-    disz.Save(VereinDb, {&Disziplin::Ergfilepfad});
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 namespace {
 void putText(RmeBytes& b, std::size_t offset, std::size_t width, std::string_view text)
@@ -155,10 +156,9 @@ QString RmePfad(const AnsiString& pfad) { return QString::fromLocal8Bit(pfad.c_s
 
 int WriteRmeDatei(const AusgabeMatch& match, const _rmefilemachdaten& daten)
 {
+    // An older read-only file is replaced all the same by the rename; its mode is never touched
+    // (through a link of that name it would be another file's).
     const QString path = RmePfad(daten.Dateiname);
-    // An older file that was made read-only is replaced all the same.
-    if (QFile::exists(path) && std::filesystem::is_regular_file(path.toStdString()))
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
     const RmeBytes bytes = BuildRmeRecord(daten, match, services::today(), services::timeOfDay());
     return WriteFileReplacing(path, bytes.data(), bytes.size());
 }
@@ -174,4 +174,19 @@ int WriteRmeDateiInsArchiv(const AusgabeMatch& match, _rmefilemachdaten& daten)
                                       AnsiString::FromQString(RmePfad(daten.Dateiname)).c_str()),
                    "Fehler", MB_OK | MB_ICONERROR);
     return 0;
+}
+
+void MeldedateiResteEntfernen()
+{
+    namespace fs = std::filesystem;
+    const fs::path arbeit(Intdat.Arbeitsverzeichnis.str());
+    std::set<fs::path> ordner = {arbeit, arbeit / kArchivname};
+    SqlTable gemerkt;
+    if (VereinDb.TryQuery("SELECT Ergfilepfad FROM Disznamen;", {}, gemerkt))
+        for (int r = 0; r < gemerkt.RowCount(); ++r) {
+            const QString pfad = gemerkt.Cell(r, 0).Trim().ToQString();
+            if (!pfad.isEmpty()) ordner.insert(fs::path(QFile::encodeName(pfad).toStdString()));
+        }
+    for (const fs::path& o : ordner)
+        for (const char* endung : {".rme", ".csv"}) RemoveStaleTemporariesOfType(o.string(), endung);
 }

@@ -65,6 +65,10 @@ int WriteRmeDatei(const AusgabeMatch& match, const _rmefilemachdaten& daten);
 
 QString RmePfad(const AnsiString& pfad);
 
+// Temporary files of report and Teiler files that a crash left behind, in the working folder, the
+// archive folder and every discipline's remembered folder. Needs the club database.
+void MeldedateiResteEntfernen();
+
 // Writes the record into the match's archive folder (made again when it went missing);
 // daten.Dateiname becomes the full path. A failed write is reported to the user. 1 written, 0 not.
 int WriteRmeDateiInsArchiv(const AusgabeMatch& match, _rmefilemachdaten& daten);

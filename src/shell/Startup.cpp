@@ -8,6 +8,7 @@
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
 #include "data/Database.h"
+#include "data/Import.h"
 #include "data/Pflege.h"
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
@@ -21,6 +22,7 @@
 #include "reports/Pelk32MannschaftsleiterDlg.h"
 #include "reports/Pelk32UploadDlg.h"
 #include "reports/PelkAusgabeDlg.h"
+#include "reports/RmeDatei.h"
 #include "ui/Datenschutz.h"
 #include "ui/DazDownloadBoxDlg.h"
 #include "ui/Form1.h"
@@ -124,14 +126,12 @@ void InstallTerminationHandler()
 }
 
 namespace {
-// Files a crash can leave behind: the import's new and old leader image, the download's temporary
-// file (it holds the upload access text) and the configuration's temporary files.
+// Files a crash can leave behind: the download's temporary file (it holds the upload access text)
+// and the configuration's temporary files. An interrupted import is settled once the club database
+// is ready.
 void AbsturzresteEntfernen()
 {
-    const std::string wkl = Intdat.WklDbPfad.str();
-    for (const std::string& rest : {wkl + ".neu", wkl + ".neu-journal", wkl + ".neu-wal", wkl + ".neu-shm",
-                                    wkl + ".alt", ArbeitsPfad("tempdat.rid").str()})
-        ::unlink(rest.c_str());
+    ::unlink(ArbeitsPfad("tempdat.rid").c_str());
     RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
 }
 }
@@ -162,6 +162,8 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         }
         // Also with a kept configuration: a deleted or new Pelk32.db gets its tables and default rows.
         PrepareVereinDb();
+        UnterbrochenenImportAbschliessen();
+        MeldedateiResteEntfernen();
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);

@@ -152,6 +152,32 @@ TEST_F(KonfigTest, ReadOnlyFileIsMadeWritableLoadedAndSaved)
     EXPECT_EQ(ReadFileBytes("Pelkora.kfg").substr(151, 10), std::string("2027/2028\0", 10));
 }
 
+TEST_F(KonfigTest, ALinkNamedLikeTheFileLeavesItsTargetAsItWas)
+{
+    // A file outside the working folder, read-only, reached through a link planted in it.
+    namespace fs = std::filesystem;
+    fs::create_directory("draussen");
+    const std::string ziel = fs::absolute("draussen/fremd.kfg").string();
+    for (const std::string& inhalt : {sampleFile().bytes(), std::string("fremde Daten")}) {
+        SCOPED_TRACE(inhalt.size());
+        fs::remove(ziel);
+        fs::remove("Pelkora.kfg");
+        WriteFileBytes(ziel, inhalt);
+        fs::permissions(ziel, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::create_symlink(ziel, "Pelkora.kfg");
+
+        LoadKonfiguration("Pelkora.kfg");
+        ASSERT_EQ(SaveKonfiguration("Pelkora.kfg"), 1);
+
+        EXPECT_EQ(fs::status(ziel).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        EXPECT_EQ(ReadFileBytes(ziel), inhalt);
+        // The link itself became the configuration file.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("Pelkora.kfg")));
+        EXPECT_EQ(fs::file_size("Pelkora.kfg"), 897u);
+    }
+}
+
 TEST_F(KonfigTest, FailedSaveReturnsZeroAndKeepsTheOldFile)
 {
     WriteFileBytes("Pelkora.kfg", sampleFile().bytes());

@@ -195,6 +195,19 @@ TEST_F(ImportTest, ImageFileIsCreatedNewNeverThroughALink)
     EXPECT_FALSE(fs::is_symlink(Intdat.WklDbPfad.str()));
 }
 
+TEST_F(ImportTest, ParticipantFileReachedThroughALinkKeepsTheModeOfItsTarget)
+{
+    fs::create_directory("draussen");
+    const std::string ziel = fs::absolute("draussen/bezirk.daz").string();
+    WriteFileBytes(ziel, BuildWklDatei(texte, BuildWklImage(StandardWklBild())));
+    chmod(ziel.c_str(), 0444);
+    fs::create_symlink(ziel, "verweis.daz");
+    ASSERT_EQ(ImportWklDaten("verweis.daz"), 1);
+    struct stat st {};
+    ASSERT_EQ(stat(ziel.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
 TEST_F(ImportTest, BadFilesChangeNothing)
 {
     ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);

@@ -5,12 +5,14 @@
 #include "platform/Services.h"
 #include "reports/PelkAusgabeDlg.h"
 #include "reports/RmeDatei.h"
+#include "reports/Teilerwertung.h"
 #include "support/Fixtures.h"
 #include "support/ReportsRmeGolden.h"
 #include "support/TestDatabases.h"
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -348,4 +350,58 @@ TEST_F(ReportsRme, ReadOnlyFolderReportsFailureAndKeepsTheOldFile)
     EXPECT_EQ(ReadFileBytes("nurlesen/alt.rme"), "OLD");
     EXPECT_EQ(Eintraege("nurlesen"), std::vector<std::string>{"alt.rme"});
 }
+}
+
+TEST_F(ReportsRme, ALinkNamedLikeTheFileIsReplacedAndWhatItPointsToStaysAsItWas)
+{
+    ScriptedMessageBoxes boxes;
+    Match(5, 0, "H", "G", 4, 0);
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    const AusgabeMatch match = dlg.Match();
+    fs::create_directory("draussen");
+    const std::string fremd = fs::absolute("draussen/fremd").string();
+    auto mitPfad = [&](const std::string& pfad) {
+        _rmefilemachdaten d = GetRmefilemachdaten(dlg.AktTindex());
+        d.Dateiname = pfad;
+        return d;
+    };
+    const struct Fall {
+        const char* name;
+        std::string link;
+        std::string ziel;
+        std::function<int()> schreiben;
+        std::size_t groesse;
+    } faelle[] = {
+        {"chosen folder", "H-G.rme", fremd, [&] { return WriteRmeDatei(match, mitPfad(fs::absolute("H-G.rme").string())); }, 3072},
+        {"archive", "Archiv/H-G.rme", fremd,
+         [&] {
+             _rmefilemachdaten d = GetRmefilemachdaten(dlg.AktTindex());
+             return WriteRmeDateiInsArchiv(match, d);
+         },
+         3072},
+        {"Teiler file", "w.csv", fremd, [&] { return WriteTeilerwertungCsv({}, mitPfad("w.csv"), "Kopf\r"); }, 5},
+        {"a device", "geraet.rme", "/dev/null", [&] { return WriteRmeDatei(match, mitPfad("geraet.rme")); }, 3072},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.ziel == fremd) {
+            fs::remove(fremd);
+            WriteFileBytes(fremd, "FREMD");
+            chmod(fremd.c_str(), 0444);
+        }
+        fs::create_symlink(f.ziel, f.link);
+        EXPECT_EQ(f.schreiben(), 1);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(f.link)));
+        EXPECT_EQ(fs::file_size(f.link), f.groesse);
+        if (f.ziel == fremd) {
+            struct stat st {};
+            ASSERT_EQ(stat(fremd.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0444u);
+            EXPECT_EQ(ReadFileBytes(fremd), "FREMD");
+        } else {
+            EXPECT_TRUE(fs::is_character_file(f.ziel));
+        }
+    }
+    EXPECT_TRUE(boxes.Shown().empty());
 }

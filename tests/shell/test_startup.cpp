@@ -275,8 +275,8 @@ TEST(Startup, SecondCopyInTheSameFolderIsRefused)
 TEST(Startup, FilesLeftByACrashAreRemovedAtStart)
 {
     ScriptedMessageBoxes boxes;
-    const std::vector<std::string> reste = {"Korvelhaus.db.neu", "Korvelhaus.db.neu-journal", "Korvelhaus.db.alt",
-                                            "tempdat.rid", ".Pelkora.kfg.a1B2c3"};
+    const std::vector<std::string> reste = {"Korvelhaus.db.neu", "Korvelhaus.db.neu-journal", "tempdat.rid",
+                                            ".Pelkora.kfg.a1B2c3"};
     for (const auto& r : reste) WriteFileBytes(r, std::string(1000, 'x'));
     WriteFileBytes("Korvelhaus.db.neu.txt", "des Benutzers");
     RunPelkora(*qApp, closeAtOnce());

@@ -1,0 +1,190 @@
+// What a crash leaves behind is settled at the next start: an interrupted import and the
+// temporary files of the report and Teiler files.
+#include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "data/Import.h"
+#include "shell/Startup.h"
+#include "support/Fixtures.h"
+#include "support/WklDateiBuilder.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A start whose message loop runs `tun` and closes the main window.
+StartupHooks startMit(std::function<void()> tun = {})
+{
+    StartupHooks h;
+    h.runLoop = [tun] {
+        if (tun) tun();
+        ASSERT_NE(Form1, nullptr);
+        Form1->close();
+    };
+    return h;
+}
+
+std::string dbText(const char* datei, const char* sql)
+{
+    sqlite3* db = nullptr;
+    std::string text = "(nicht lesbar)";
+    if (sqlite3_open_v2(datei, &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// What an import changes: the leader database, a club row and the configuration file.
+struct Stand {
+    std::string leiterSaison, vereinSaison, gauname, saison, datenstand;
+    bool operator==(const Stand&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Stand& s)
+{
+    return os << "{Korvelhaus.db " << s.leiterSaison << ", Pelk32.db " << s.vereinSaison << ", Pelkora.kfg " << s.gauname
+              << " / " << s.saison << " / " << s.datenstand << "}";
+}
+
+Stand stand()
+{
+    Stand s;
+    s.leiterSaison = dbText("Korvelhaus.db", "SELECT Saisonname FROM Disznamen WHERE Nr = 0;");
+    s.vereinSaison = dbText("Pelk32.db", "SELECT Saisonname FROM Disznamen WHERE Nr = 0;");
+    const std::string b = ReadFileBytes("Pelkora.kfg");
+    const _stammdaten k = ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+    s.gauname = k.Gauname;
+    s.saison = k.Saisonname;
+    s.datenstand = k.Datenstand;
+    return s;
+}
+
+const Stand kAlt{"2026/2027", "2026/2027", "Bezirk Alt", "2026/2027", "01.09.2026"};
+const Stand kNeu{"2030/2031", "2030/2031", "Bezirk Neu", "2030/2031", "02.10.2026"};
+
+std::string datei(const char* gau, const char* datenstand, const char* saison)
+{
+    WklDateiTexte t;
+    t.gauname = gau;
+    t.datenstand = datenstand;
+    return BuildWklDatei(t, BuildWklImage(StandardWklBild(saison)));
+}
+
+constexpr int kGestoppt = 42;
+}
+
+// The import stopped hard at one of its steps (0: not stopped).
+struct ImportAbbruch {
+    const char* name;
+    int schritt;
+    bool neu;               // expected after the next start: new data (else old)
+    bool halbeKonfig = false;  // the new configuration's temporary file lies there half written
+};
+
+class ImportKilled : public testing::TestWithParam<ImportAbbruch> {};
+
+TEST_P(ImportKilled, NextStartFindsOldWithOldOrNewWithNew)
+{
+    const ImportAbbruch& f = GetParam();
+    ScriptedMessageBoxes boxes;
+    WriteFileBytes("alt.daz", datei("Bezirk Alt", "01.09.2026", "2026/2027"));
+    WriteFileBytes("neu.daz", datei("Bezirk Neu", "02.10.2026", "2030/2031"));
+    RunPelkora(*qApp, startMit([] { ASSERT_EQ(ImportWklDaten("alt.daz"), 1); }));
+    ASSERT_EQ(stand(), kAlt);
+
+    // The program of the same folder imports the new file and is stopped hard at the step.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        InitIntdat();
+        VereinDb.Open(Intdat.VereinDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
+        if (!LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) _exit(2);
+        const int halt = f.schritt;
+        SetImportStepHook([halt](int s) {
+            if (s == halt) _exit(kGestoppt);
+        });
+        _exit(ImportWklDaten("neu.daz") == 1 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), f.schritt ? kGestoppt : 0);
+    if (f.halbeKonfig) WriteFileBytes(".Pelkora.kfg.neu.Ab12Cd", ReadFileBytes("Pelkora.kfg").substr(0, 400));
+
+    RunPelkora(*qApp, startMit());
+    EXPECT_EQ(stand(), f.neu ? kNeu : kAlt);
+    EXPECT_TRUE(boxes.Shown().empty());
+    for (const char* rest : {"Korvelhaus.db.neu", "Pelkora.kfg.neu", ".Pelkora.kfg.neu.Ab12Cd"})
+        EXPECT_FALSE(fs::exists(rest)) << rest;
+
+    // Settled once: a further start changes nothing.
+    RunPelkora(*qApp, startMit());
+    EXPECT_EQ(stand(), f.neu ? kNeu : kAlt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtEveryStep, ImportKilled,
+    testing::Values(ImportAbbruch{"ImageChecked", int(ImportSchritt::BildGeprueft), false},
+                    ImportAbbruch{"ClubRowsChangedNotCommitted", int(ImportSchritt::VereinsdatenGeschrieben), false},
+                    ImportAbbruch{"NewConfigurationHalfWritten", int(ImportSchritt::VereinsdatenGeschrieben), false, true},
+                    ImportAbbruch{"NewConfigurationInPlace", int(ImportSchritt::Festgeschrieben), true},
+                    ImportAbbruch{"ClubRowsCommitted", int(ImportSchritt::VereinsdatenFestgeschrieben), true},
+                    ImportAbbruch{"LeaderDatabaseReplaced", int(ImportSchritt::LeiterdatenErsetzt), true},
+                    ImportAbbruch{"NotStopped", 0, true}),
+    CaseName());
+
+TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
+{
+    ScriptedMessageBoxes boxes;
+    RunPelkora(*qApp, startMit());
+    for (const char* o : {"Archiv", "ausgabe", "anderswo"}) fs::create_directories(o);
+    // The folder a discipline's files were last saved to.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open("Pelk32.db", &db), SQLITE_OK);
+    const std::string sql = "UPDATE Disznamen SET Ergfilepfad = '" + fs::absolute("ausgabe").string() + "' WHERE Nr = 1;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    const struct {
+        const char* pfad;
+        bool weg;
+    } eintraege[] = {
+        {".SV_A-SV_B.rme.a1B2c3", true},
+        {".Teilerwertung SV A-SV B.csv.AbCdEf", true},
+        {"Archiv/.SV_A-SV_B.rme.Zz9900", true},
+        {"ausgabe/.Teilerwertung SV A-SV B.csv.q1W2e3", true},
+        {"ausgabe/.SV_A-SV_B.rme.000000", true},
+        {"SV_A-SV_B.rme", false},
+        {"Archiv/SV_A-SV_B.rme", false},
+        {".SV_A-SV_B.rme.a1B2c", false},
+        {".SV_A-SV_B.rme.a1B2c3d", false},
+        {".SV_A-SV_B.rme.a1-2c3", false},
+        {"SV_A-SV_B.rme.a1B2c3", false},
+        {".rme.a1B2c3", false},
+        {".notiz.txt.a1B2c3", false},
+        {"Archiv/.SV_A-SV_B.RME.a1B2c3", false},
+        {"anderswo/.SV_A-SV_B.rme.a1B2c3", false},
+    };
+    for (const auto& e : eintraege) WriteFileBytes(e.pfad, "x");
+    fs::create_directory("Archiv/.ordner.rme.a1B2c3");
+    fs::create_symlink("SV_A-SV_B.rme", ".verweis.rme.a1B2c3");
+
+    RunPelkora(*qApp, startMit());
+    for (const auto& e : eintraege) EXPECT_EQ(fs::exists(e.pfad), !e.weg) << e.pfad;
+    EXPECT_TRUE(fs::is_directory("Archiv/.ordner.rme.a1B2c3"));
+    EXPECT_TRUE(fs::is_symlink(".verweis.rme.a1B2c3"));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
