@@ -1,6 +1,6 @@
 #include "Help.h"
 
-#include "MessageBox.h"
+#include "platform/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDialog>

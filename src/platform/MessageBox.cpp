@@ -2,59 +2,31 @@
 
 #include "Termination.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QWidget>
+#include <QCoreApplication>
+
+#include <cstdio>
 
 namespace {
 MessageBoxHandler g_handler;
+MessageBoxHandler g_standard;
 int g_openBoxes = 0;
-
-int showQtBox(const MessageBoxRequest& r)
-{
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(r.caption.ToQString());
-    box.setText(r.text.ToQString());
-    switch (r.icon()) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton qt; int id; const char* text; };
-    std::vector<B> buttons;
-    switch (r.buttons()) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK, "OK"}, {QMessageBox::Cancel, IDCANCEL, "Abbrechen"}}; break;
-    case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES, "Ja"}, {QMessageBox::No, IDNO, "Nein"}, {QMessageBox::Cancel, IDCANCEL, "Abbrechen"}};
-        break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES, "Ja"}, {QMessageBox::No, IDNO, "Nein"}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK, "OK"}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const auto& b : buttons) set |= b.qt;
-    box.setStandardButtons(set);
-    for (const auto& b : buttons) box.button(b.qt)->setText(QString::fromUtf8(b.text));
-    const int def = (r.flags & MB_DEFBUTTON2) && buttons.size() > 1 ? 1 : 0;
-    box.setDefaultButton(buttons[def].qt);
-    const int answer = box.exec();
-    for (const auto& b : buttons)
-        if (answer == b.qt) return b.id;
-    return r.buttons() == MB_OK ? IDOK : IDCANCEL;
-}
 }
 
 int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags)
 {
     MessageBoxRequest r{text, caption, flags};
     // The program is ending: no new box waits for the user; the answer is that of a box closed by Esc.
-    if (TerminationRequested()) return r.buttons() == MB_OK ? IDOK : IDCANCEL;
+    if (TerminationRequested()) return r.closedAnswer();
     ++g_openBoxes;
     struct Dec { ~Dec() { --g_openBoxes; } } dec;
-    return g_handler ? g_handler(r) : showQtBox(r);
+    if (g_handler) return g_handler(r);
+    if (g_standard) return g_standard(r);
+    // A program without windows: the text goes to the error output.
+    std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
+    return r.closedAnswer();
 }
+
+void SetStandardMessageBox(MessageBoxHandler box) { g_standard = std::move(box); }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {
@@ -71,6 +43,6 @@ void ShowSqlError(const AnsiString& statement, const AnsiString& engineMessage)
 
 void ShowExceptionBox(const AnsiString& message)
 {
-    AnsiString title = AnsiString::FromQString(QApplication::applicationName());
+    AnsiString title = AnsiString::FromQString(QCoreApplication::applicationName());
     ShowMessageBox(message, title, MB_OK | MB_ICONERROR);
 }

@@ -19,6 +19,8 @@ struct MessageBoxRequest {
     unsigned flags = MB_OK;
     unsigned buttons() const { return flags & 0xF; }
     unsigned icon() const { return flags & 0xF0; }
+    // The answer of the box closed by Esc.
+    int closedAnswer() const { return buttons() == MB_OK ? IDOK : IDCANCEL; }
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -27,6 +29,9 @@ using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned flags = MB_OK);
 // Replaces the handler (tests script the answers); returns the previous one. Empty restores the real boxes.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// The real boxes are the toolkit's: the application object installs them, so that this service
+// stays usable below the widgets (databases, serial ports).
+void SetStandardMessageBox(MessageBoxHandler box);
 // True while a message box is shown: machine records wait until it is closed.
 bool MessageBoxOpen();
 

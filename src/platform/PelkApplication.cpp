@@ -1,8 +1,10 @@
 #include "PelkApplication.h"
 
-#include "MessageBox.h"
+#include "QtMessageBox.h"
 #include "TextFit.h"
 #include "WindowPlacement.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
 
 #include <QFont>
 #include <QWidget>
@@ -11,6 +13,8 @@
 
 PelkApplication::PelkApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    SetStandardMessageBox(ShowQtMessageBox);
+    services::setStandardBeep([] { QApplication::beep(); });
     QFont f = font("QLineEdit");
     f.setHintingPreference(QFont::PreferFullHinting);
     setFont(f, "QLineEdit");

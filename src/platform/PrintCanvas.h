@@ -20,7 +20,7 @@
 // printer pixels of the printable area, origin top-left. Colours are Windows values 0x00BBGGRR.
 // Tests use RecordingCanvas (RecordingCanvas.h) in place of the real printer: either directly,
 // or through SetPrintCanvasFactory so that a print command draws onto it.
-#include "AnsiString.h"
+#include "platform/AnsiString.h"
 
 #include <QString>
 #include <cstdint>

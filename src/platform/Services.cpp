@@ -1,11 +1,10 @@
 #include "Services.h"
 
-#include <QApplication>
-
 namespace {
 std::function<QDate()> g_today;
 std::function<QTime()> g_time;
 std::function<void()> g_beep;
+std::function<void()> g_standardBeep;
 }
 
 namespace services {
@@ -16,7 +15,8 @@ void setTimeOfDay(std::function<QTime()> provider) { g_time = std::move(provider
 void beep()
 {
     if (g_beep) g_beep();
-    else QApplication::beep();
+    else if (g_standardBeep) g_standardBeep();
 }
 void setBeep(std::function<void()> handler) { g_beep = std::move(handler); }
+void setStandardBeep(std::function<void()> beep) { g_standardBeep = std::move(beep); }
 }

@@ -15,4 +15,6 @@ void setTimeOfDay(std::function<QTime()> provider);  // empty restores the real 
 // Audible signal; tests count the calls.
 void beep();
 void setBeep(std::function<void()> handler);     // empty restores the real beep
+// The real beep is the toolkit's: the application object installs it.
+void setStandardBeep(std::function<void()> beep);
 }

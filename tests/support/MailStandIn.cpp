@@ -1,6 +1,6 @@
 #include "MailStandIn.h"
 
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 
 #include <QByteArray>
 #include <QUrl>

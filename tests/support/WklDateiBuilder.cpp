@@ -1,6 +1,6 @@
 #include "WklDateiBuilder.h"
 
-#include "Fixtures.h"
+#include "support/Fixtures.h"
 #include "app/Schema.h"
 
 #include <cstdio>

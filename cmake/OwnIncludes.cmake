@@ -1,0 +1,26 @@
+# cmake -DLIBRARY=<name> -DFILES=<file holding the library's files> -P OwnIncludes.cmake
+# Fails when one of the files includes a file by its bare name ("X.h", found beside it) that is not
+# one of the library's own: the other library of the same folder, reached past the include roots.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${FILES} files)
+set(own)
+foreach(f IN LISTS files)
+  get_filename_component(file ${f} NAME)
+  list(APPEND own ${file})
+endforeach()
+set(faults)
+foreach(f IN LISTS files)
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+    if(NOT included IN_LIST own)
+      get_filename_component(file ${f} NAME)
+      list(APPEND faults "${file} includes \"${included}\", which is not part of ${LIBRARY}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "${LIBRARY} reaches past its layer:\n  ${text}\n"
+    "Include a header of a library it links by its folder (\"platform/X.h\").")
+endif()
