@@ -317,8 +317,11 @@ TEST_F(RikaSamErfassung, ARikaThatFallsSilentStaysConnectedAndTheStatusLineSaysS
     ErgRingeDlg->RikaCom1.SetTimings([&] { TPollTimings t = ErgRingeDlg->RikaCom1.Timings(); t.AnswerWait = 300ms; return t; }());
     ZeigenMit(1, rika.PortName());
     ASSERT_TRUE(rika.WaitFor([&] { return rika.Commands().size() >= 5; }));
+    const int starts = rika.Starts();
     rika.QueueRecord(RikaSatz({{"090", "10.0", "1", "1"}}));
     ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 1 && ErgRingeDlg->RikaCom1.Connected(); }, 10s));
+    // The port reopens after the record: silent before the start byte is answered would be an error.
+    ASSERT_TRUE(rika.WaitFor([&] { return rika.Starts() > starts; }));
     rika.SetAnswering(false);
     const QString stumm = QString::fromUtf8("Die Maschine antwortet nicht, bitte Verbindung pr\xc3\xbc" "fen");
     ASSERT_TRUE(ProcessEventsUntil([&] { return ErgRingeDlg->StatusPanel0->text() == stumm; }, 10s));
