@@ -19,14 +19,15 @@ int ShowQtMessageBox(const MessageBoxRequest& r)
     case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
     default: box.setIcon(QMessageBox::NoIcon); break;
     }
+    // "&Ja" and "&Nein": the box takes J and N as the answer, without Alt.
     struct B { QMessageBox::StandardButton qt; int id; const char* text; };
     std::vector<B> buttons;
     switch (r.buttons()) {
     case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK, "OK"}, {QMessageBox::Cancel, IDCANCEL, "Abbrechen"}}; break;
     case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES, "Ja"}, {QMessageBox::No, IDNO, "Nein"}, {QMessageBox::Cancel, IDCANCEL, "Abbrechen"}};
+        buttons = {{QMessageBox::Yes, IDYES, "&Ja"}, {QMessageBox::No, IDNO, "&Nein"}, {QMessageBox::Cancel, IDCANCEL, "Abbrechen"}};
         break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES, "Ja"}, {QMessageBox::No, IDNO, "Nein"}}; break;
+    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES, "&Ja"}, {QMessageBox::No, IDNO, "&Nein"}}; break;
     default: buttons = {{QMessageBox::Ok, IDOK, "OK"}}; break;
     }
     QMessageBox::StandardButtons set;
