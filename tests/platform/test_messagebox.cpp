@@ -1,6 +1,7 @@
 // Without a scripted handler the boxes are the toolkit's: the application object installs them
 // beneath the message-box service, which itself has no widgets.
 #include "platform/MessageBox.h"
+#include "support/Eingabe.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,7 +33,7 @@ Antwort MitTaste(unsigned flags, Qt::Key taste)
         a.text = box->text();
         a.symbol = box->icon();
         for (auto* k : box->buttons()) a.knoepfe << k->text().remove('&');
-        QTest::keyClick(box, taste);
+        Taste(box, taste);
         // A letter clicks its button with the button's short animation.
         a.tasteUeberhoert = !QTest::qWaitFor([&] { return !box->isVisible(); }, 5000);
         if (a.tasteUeberhoert) box->done(-1);
