@@ -73,6 +73,8 @@ TEST(MessageBox, JAndNAnswerAQuestionWithoutAlt)
         SCOPED_TRACE(QKeySequence(f.taste).toString().toStdString());
         const Antwort a = MitTaste(f.flags, f.taste);
         EXPECT_FALSE(a.tasteUeberhoert);
-        if (!a.tasteUeberhoert) EXPECT_EQ(a.id, f.id);
+        if (!a.tasteUeberhoert) {
+            EXPECT_EQ(a.id, f.id);
+        }
     }
 }
