@@ -734,8 +734,9 @@ bool TPelkMannschaftsaufstellungDlg::SnameHolen(QLineEdit* edit, bool vorwaerts)
         SetTextStill(name, Q(*gefunden));
         // Only Tab and Enter go on to the lane: Shift+Tab and a click go where the user went.
         if (vorwaerts) (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r]->setFocus();
-    } else if (m_wklModus && edit->isModified()) {
-        // The name belonged to the pass number typed over; it must not be saved with another.
+    } else if (m_wklModus && edit->isModified() && !name->isModified()) {
+        // A name the program put there belonged to the pass number typed over and must not be saved
+        // with another; one the user typed stays (a substitute the leader data do not know yet).
         SetTextStill(name, QString());
     }
     edit->setModified(false);

@@ -5,6 +5,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "data/Disziplin.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
 #include "platform/Services.h"
@@ -181,12 +182,10 @@ void MeldedateiResteEntfernen()
     namespace fs = std::filesystem;
     const fs::path arbeit(Intdat.Arbeitsverzeichnis.str());
     std::set<fs::path> ordner = {arbeit, arbeit / kArchivname};
-    SqlTable gemerkt;
-    if (VereinDb.TryQuery("SELECT Ergfilepfad FROM Disznamen;", {}, gemerkt))
-        for (int r = 0; r < gemerkt.RowCount(); ++r) {
-            const QString pfad = gemerkt.Cell(r, 0).Trim().ToQString();
-            if (!pfad.isEmpty()) ordner.insert(fs::path(QFile::encodeName(pfad).toStdString()));
-        }
+    for (const Disziplin& d : Disziplin::LoadAll(VereinDb)) {
+        const QString pfad = d.Ergfilepfad.Trim().ToQString();
+        if (!pfad.isEmpty()) ordner.insert(fs::path(QFile::encodeName(pfad).toStdString()));
+    }
     for (const fs::path& o : ordner)
         for (const char* endung : {".rme", ".csv"}) RemoveStaleTemporariesOfType(o.string(), endung);
 }

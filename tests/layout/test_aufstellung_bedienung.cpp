@@ -296,4 +296,37 @@ INSTANTIATE_TEST_SUITE_P(
                     Befehlsfall{"UnbekannteNummerGedruckt", "77777", "", Qt::Key_F8}),
     CaseName());
 
+// A name typed by hand stays with a pass number the leader data do not know (a substitute not yet
+// registered), whether the row is left by Tab or the line-up is saved from the pass number.
+class HandGetippterName : public Aufstellungsbedienung, public testing::WithParamInterface<Befehlsfall> {};
+
+TEST_P(HandGetippterName, BleibtBeiUnbekannterNummer)
+{
+    const Befehlsfall& f = GetParam();
+    NeueAufstellung([&] {
+        ASSERT_EQ(Feld(dlg->HeimPassnrEdit[4]), "");
+        Klick(dlg->HeimNameEdit[4]);
+        Tippen("Neu, Hans");
+        Klick(dlg->HeimPassnrEdit[4]);
+        Tippen(f.passnr);
+        Taste(f.befehl);
+        if (f.befehl == Qt::Key_Tab) {
+            EXPECT_TRUE(WarteBis([&] { return !dlg->HeimPassnrEdit[4]->hasFocus(); }));
+            EXPECT_EQ(Feld(dlg->HeimNameEdit[4]), Gekuerzt(f.nameDanach, dlg->HeimNameEdit[4]));
+            Taste(Qt::Key_F2);
+        }
+    });
+    const SqlTable t = VereinDb.Query("SELECT Passnr, Sname FROM Ergebnisse WHERE Heimflag = 1 AND Ergnr = 4;");
+    ASSERT_EQ(t.RowCount(), 1);
+    EXPECT_EQ(t.Cell(0, 0).str(), f.passnr);
+    EXPECT_EQ(t.Cell(0, 1).str(), Ansi(Gekuerzt(f.nameDanach, dlg->HeimNameEdit[4]).c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wege, HandGetippterName,
+                         testing::Values(Befehlsfall{"Tab", "123456", "Neu, Hans", Qt::Key_Tab},
+                                         Befehlsfall{"F2", "123456", "Neu, Hans", Qt::Key_F2},
+                                         Befehlsfall{"BekannteNummerNimmtIhrenNamen", "988598",
+                                                     "Oberhuber-Lindenthal, Hans-Joachim Maximilian", Qt::Key_F2}),
+                         CaseName());
+
 }  // namespace
