@@ -20,6 +20,7 @@ struct FtpErgebnis {
     int fehler = 0;        // 0: done; otherwise libcurl's code
     int64_t gesendet = 0;  // Put: bytes read from the local file and sent
     int64_t groesse = -1;  // Size: the server's size of HostFileName, -1 when it gave none
+    bool ohneSize = false;  // Size: the server has no SIZE (500, 502, or no answer within Limits.sizeS)
 };
 
 class FtpClient : public QObject {
@@ -29,6 +30,7 @@ public:
         int verbindenMs = 30000;  // connection set-up and login
         int antwortS = 60;        // each answer of the server to a command
         int stillstandS = 60;     // a transfer that moves less than one byte per second for so long ends
+        int sizeS = 10;           // the answer to SIZE: a server without the command may never give one
     };
 
     explicit FtpClient(QObject* parent = nullptr);
