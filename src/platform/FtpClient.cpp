@@ -37,6 +37,7 @@ struct FtpClient::Sitzung {
     std::FILE* datei = nullptr;
     int64_t gesendet = 0;
     int64_t gemeldet = -1;
+    bool ungeprueft = false;  // the certificate failed the check: encrypted without it from now on
     bool sizeGesendet = false;
     int sizeAntwort = 0;  // the server's code for SIZE; 0 before it answered
 
@@ -184,7 +185,13 @@ CURLcode FtpClient::Sitzung::versuch(const Befehl& b)
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     curl_easy_setopt(e, CURLOPT_USERNAME, b.benutzer.c_str());
     curl_easy_setopt(e, CURLOPT_PASSWORD, b.passwort.c_str());
-    curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    if (ungeprueft) {
+        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+    } else {
+        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    }
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // straight to the host, whatever the environment says
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
@@ -243,6 +250,12 @@ FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
         return erg;
     }
     CURLcode code = versuch(b);
+    // A certificate that cannot be checked: once more, encrypted but without the check. TLS is
+    // then required, so a server that offered it never gets the password in the clear.
+    if (code == CURLE_PEER_FAILED_VERIFICATION && !ungeprueft && !abbrechen) {
+        ungeprueft = true;
+        code = versuch(b);
+    }
     if (b.art == FtpAuftrag::Size) {
         const bool unbekannt = code == CURLE_OK && (sizeAntwort == 500 || sizeAntwort == 502);
         const bool unbeantwortet = code == CURLE_OPERATION_TIMEDOUT && sizeGesendet && sizeAntwort == 0;

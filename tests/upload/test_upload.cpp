@@ -233,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
         // With the dialog's own answer limit: the unanswered SIZE must not keep it open for minutes.
         Fall{"ServerNeverAnswersSize", "sizestumm", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true, false,
              180},
+        Fall{"TlsWithASelfSignedCertificate", "normal", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true,
+             true},
         Fall{"EscapeBeforeTheStart", "normal", Bedienung::Esc, kPasswort, "meldungen", 3, {kAbgebrochen}, false},
         Fall{"AbbrechenWhileConnecting", "stumm", Bedienung::AbbrechenBeimVerbinden, kPasswort, "meldungen", 3,
              {kAbgebrochen}, false}),
