@@ -4,7 +4,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${PELK_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev
-          libcurl4-openssl-dev libgtest-dev python3 python3-pyftpdlib poppler-utils
+          libcurl4-openssl-dev libgtest-dev python3 python3-pyftpdlib python3-openssl poppler-utils
           xdg-utils file libcups2-dev fonts-liberation cups-daemon cups-client)
 
 ensure_packages() {

@@ -2,11 +2,13 @@
 
 #include "CurlMulti.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cctype>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
 #include <deque>
 #include <mutex>
@@ -35,6 +37,9 @@ struct FtpClient::Sitzung {
     std::FILE* datei = nullptr;
     int64_t gesendet = 0;
     int64_t gemeldet = -1;
+    bool ungeprueft = false;  // the certificate failed the check: encrypted without it from now on
+    bool sizeGesendet = false;
+    int sizeAntwort = 0;  // the server's code for SIZE; 0 before it answered
 
     // Hands a call to the client on the main thread, unless the client let go.
     template <class F>
@@ -48,6 +53,8 @@ struct FtpClient::Sitzung {
 
     static void laufen(std::shared_ptr<Sitzung> s);
     FtpErgebnis ausfuehren(const Befehl& b);
+    CURLcode versuch(const Befehl& b);
+    static int mitlesen(CURL*, curl_infotype art, char* p, size_t n, void* user);
     static size_t lesen(char* p, size_t size, size_t n, void* user);
     static int fortschrittRueckruf(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow);
 };
@@ -156,14 +163,21 @@ int FtpClient::Sitzung::fortschrittRueckruf(void* user, curl_off_t, curl_off_t, 
     return 0;
 }
 
-FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
+int FtpClient::Sitzung::mitlesen(CURL*, curl_infotype art, char* p, size_t n, void* user)
 {
-    FtpErgebnis erg;
-    erg.art = b.art;
-    if (b.url.empty()) {
-        erg.fehler = CURLE_URL_MALFORMAT;
-        return erg;
+    auto* s = static_cast<Sitzung*>(user);
+    if (art == CURLINFO_HEADER_OUT && n >= 5 && std::memcmp(p, "SIZE ", 5) == 0) {
+        s->sizeGesendet = true;
+    } else if (art == CURLINFO_HEADER_IN && s->sizeGesendet && s->sizeAntwort == 0 && n >= 3 &&
+               std::isdigit(static_cast<unsigned char>(p[0])) && std::isdigit(static_cast<unsigned char>(p[1])) &&
+               std::isdigit(static_cast<unsigned char>(p[2]))) {
+        s->sizeAntwort = (p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0');
     }
+    return 0;
+}
+
+CURLcode FtpClient::Sitzung::versuch(const Befehl& b)
+{
     CURL* e = easy;
     // A reset keeps the open connection; every option is set anew for each request.
     curl_easy_reset(e);
@@ -171,7 +185,13 @@ FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
     curl_easy_setopt(e, CURLOPT_USERNAME, b.benutzer.c_str());
     curl_easy_setopt(e, CURLOPT_PASSWORD, b.passwort.c_str());
-    curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    if (ungeprueft) {
+        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 0L);
+    } else {
+        curl_easy_setopt(e, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    }
     curl_easy_setopt(e, CURLOPT_PROXY, "");  // straight to the host, whatever the environment says
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
@@ -190,10 +210,7 @@ FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
     gemeldet = -1;
     if (b.art == FtpAuftrag::Put) {
         datei = std::fopen(b.lokal.c_str(), "rb");
-        if (!datei) {
-            erg.fehler = CURLE_READ_ERROR;
-            return erg;
-        }
+        if (!datei) return CURLE_READ_ERROR;
         std::fseek(datei, 0, SEEK_END);
         const long groesse = std::ftell(datei);
         std::fseek(datei, 0, SEEK_SET);
@@ -204,6 +221,15 @@ FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
     } else {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     }
+    if (b.art == FtpAuftrag::Size) {
+        // The commands and answers are read only to tell whether the server knows SIZE at all.
+        sizeGesendet = false;
+        sizeAntwort = 0;
+        curl_easy_setopt(e, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(std::min(b.limits.antwortS, b.limits.sizeS)));
+        curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, mitlesen);
+        curl_easy_setopt(e, CURLOPT_DEBUGDATA, this);
+    }
 
     curl_multi_add_handle(multi, e);
     const CURLcode code = CurlMultiAusfuehren(multi, abbrechen);
@@ -212,13 +238,38 @@ FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
         std::fclose(datei);
         datei = nullptr;
     }
+    return code;
+}
+
+FtpErgebnis FtpClient::Sitzung::ausfuehren(const Befehl& b)
+{
+    FtpErgebnis erg;
+    erg.art = b.art;
+    if (b.url.empty()) {
+        erg.fehler = CURLE_URL_MALFORMAT;
+        return erg;
+    }
+    CURLcode code = versuch(b);
+    // A certificate that cannot be checked: once more, encrypted but without the check. TLS is
+    // then required, so a server that offered it never gets the password in the clear.
+    if (code == CURLE_PEER_FAILED_VERIFICATION && !ungeprueft && !abbrechen) {
+        ungeprueft = true;
+        code = versuch(b);
+    }
+    if (b.art == FtpAuftrag::Size) {
+        const bool unbekannt = code == CURLE_OK && (sizeAntwort == 500 || sizeAntwort == 502);
+        const bool unbeantwortet = code == CURLE_OPERATION_TIMEDOUT && sizeGesendet && sizeAntwort == 0;
+        if (unbekannt || unbeantwortet) {
+            erg.ohneSize = true;
+            code = CURLE_OK;
+        } else if (code == CURLE_OK && sizeAntwort == 213) {
+            curl_off_t laenge = -1;
+            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &laenge);
+            erg.groesse = laenge;
+        }
+    }
     erg.fehler = code;
     erg.gesendet = gesendet;
-    if (code == CURLE_OK && b.art == FtpAuftrag::Size) {
-        curl_off_t laenge = -1;
-        curl_easy_getinfo(e, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &laenge);
-        erg.groesse = laenge;
-    }
     return erg;
 }
 

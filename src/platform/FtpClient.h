@@ -5,6 +5,8 @@
 // request is doing (also while it connects); no signal of an aborted connection arrives
 // afterwards, and a new request may start right away. The client may be destroyed at any moment.
 // Only ftp and ftps are spoken; TLS is used where the server offers it, certificates are checked.
+// A certificate that fails the check (self-signed, say) does not end the upload: the connection
+// is made again, encrypted without the check. Once the server offers TLS nothing goes in the clear.
 // The password reaches libcurl as an option of its own, never inside a URL.
 #include "AnsiString.h"
 
@@ -20,6 +22,7 @@ struct FtpErgebnis {
     int fehler = 0;        // 0: done; otherwise libcurl's code
     int64_t gesendet = 0;  // Put: bytes read from the local file and sent
     int64_t groesse = -1;  // Size: the server's size of HostFileName, -1 when it gave none
+    bool ohneSize = false;  // Size: the server has no SIZE (500, 502, or no answer within Limits.sizeS)
 };
 
 class FtpClient : public QObject {
@@ -29,6 +32,7 @@ public:
         int verbindenMs = 30000;  // connection set-up and login
         int antwortS = 60;        // each answer of the server to a command
         int stillstandS = 60;     // a transfer that moves less than one byte per second for so long ends
+        int sizeS = 10;           // the answer to SIZE: a server without the command may never give one
     };
 
     explicit FtpClient(QObject* parent = nullptr);

@@ -202,7 +202,9 @@ void TPelk32UploadDlg::FtpClient1RequestDone(const FtpErgebnis& e)
         }
         break;
     case FtpAuftrag::Size: {
-        beenden(!e.fehler && e.groesse == m_maximum && m_gesendet == m_maximum ? Ausgang::Gespeichert : Ausgang::Fehler);
+        // Where the server has no SIZE, its 226 after every byte sent is all there is to go by.
+        const bool gespeichert = !e.fehler && m_gesendet == m_maximum && (e.ohneSize || e.groesse == m_maximum);
+        beenden(gespeichert ? Ausgang::Gespeichert : Ausgang::Fehler);
         break;
     }
     }

@@ -1,15 +1,17 @@
 #include "FtpServer.h"
 
+#include "support/DownloadServer.h"
 #include "support/SkriptServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-FtpServer::FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode)
+FtpServer::FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode, bool tls)
 {
     // The system's interpreter: pyftpdlib is a Debian package.
     m_proc.setProgram("/usr/bin/python3");
     QStringList args{QStringLiteral(PELK_SOURCE_DIR "/tests/support/ftp_server.py"), root, user, password, mode};
+    if (tls) args << DownloadServer::CertDatei();
     m_proc.setArguments(args);
     m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_port = StarteSkriptServer(m_proc, m_fehler);

@@ -7,9 +7,11 @@
 
 class FtpServer {
 public:
-    // Serves `root` to one user; the modes are those of ftp_server.py. The port is ready when the
-    // constructor returns (0 when the server did not start).
-    FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode = "normal");
+    // Serves `root` to one user; the modes are those of ftp_server.py. With `tls` it offers TLS with
+    // the self-signed certificate for 127.0.0.1 of DownloadServer::CertDatei(). The port is ready
+    // when the constructor returns (0 when the server did not start).
+    FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode = "normal",
+              bool tls = false);
     ~FtpServer();
     int Port() const { return m_port; }
     // Why the server did not come up (empty once it did), with what it printed.

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """FTP server of the upload tests on 127.0.0.1, port chosen by the system.
 
-Usage: ftp_server.py ROOT USER PASSWORD MODE
+Usage: ftp_server.py ROOT USER PASSWORD MODE [CERT]
+With CERT (certificate and key in one PEM file) it offers TLS (AUTH TLS) without requiring it;
+CERT goes with the modes that keep the usual data connection (not drosseln, stocken).
 Prints the port on the first line, then one line per event:
-  CONNECT, CMD name (without its argument), LOGIN user, FAILED user, RECEIVED name size,
-  INCOMPLETE name.
+  CONNECT, CMD name (without its argument), PASS TLS or PASS KLAR (how the password came),
+  LOGIN user, FAILED user, RECEIVED name size, INCOMPLETE name.
 Modes:
   normal   plain FTP
   drosseln reads uploads at 32 KB/s
   stocken  hangs after the first piece of an upload: reads nothing more, answers nothing
   kuerzen  keeps only half of every uploaded file, yet answers as if all were stored
   stumm    accepts connections and never says a word
+  size500  does not know SIZE (500)
+  size502  has SIZE not implemented (502)
+  sizestumm never answers SIZE, all else as usual
 Ends when its standard input closes.
 """
 import os
@@ -44,6 +49,7 @@ def stumm():
 
 def main():
     root, user, password, mode = sys.argv[1:5]
+    cert = sys.argv[5] if len(sys.argv) > 5 else None
     threading.Thread(target=ende_mit_stdin, daemon=True).start()
     if mode == "stumm":
         stumm()
@@ -56,11 +62,28 @@ def main():
     logging.disable(logging.CRITICAL)
 
     basis = FTPHandler
+    if cert:
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        basis = TLS_FTPHandler
+
+        class TlsDtp(TLS_DTPHandler):
+            # A client may start the data connection's handshake before it sends STOR; without
+            # this the library takes the early data for a hang-up and closes the connection.
+            def readable(self):
+                return self._ssl_accepting or TLS_DTPHandler.readable(self)
 
     class Handler(basis):
         def pre_process_command(self, line, cmd, arg):
             melden("CMD " + cmd)  # never the argument: it may be the password
+            if cmd == "PASS":
+                melden("PASS TLS" if getattr(self, "_ssl_established", False) else "PASS KLAR")
             return basis.pre_process_command(self, line, cmd, arg)
+
+        def ftp_SIZE(self, path):
+            if mode == "size502":
+                self.respond("502 Command not implemented.")
+            elif mode != "sizestumm":
+                basis.ftp_SIZE(self, path)
 
         def on_connect(self):
             melden("CONNECT")
@@ -80,6 +103,11 @@ def main():
         def on_incomplete_file_received(self, path):
             melden("INCOMPLETE " + os.path.relpath(path, root))
 
+    if cert:
+        Handler.certfile = cert
+        Handler.dtp_handler = TlsDtp
+    if mode == "size500":
+        Handler.proto_cmds = {k: v for k, v in basis.proto_cmds.items() if k != "SIZE"}
     if mode == "drosseln":
         class Dtp(ThrottledDTPHandler):
             read_limit = 32 * 1024

@@ -2,6 +2,7 @@
 // aborts, new requests and its own destruction at every moment.
 #include "platform/FtpClient.h"
 #include "reports/Pelk32UploadDlg.h"
+#include "support/DownloadServer.h"
 #include "support/Fixtures.h"
 #include "support/FtpServer.h"
 
@@ -173,6 +174,54 @@ INSTANTIATE_TEST_SUITE_P(
                     LebenFall{"DestroyWhenIdle", Moment::NachDemEnde, Schluss::Zerstoeren}),
     [](const testing::TestParamInfo<LebenFall>& i) { return std::string(i.param.name); });
 }
+
+// A server that offers TLS: its certificate is checked first; one that fails the check still gets
+// the upload, encrypted, on a second connection. The password never goes in the clear.
+struct TlsFall {
+    const char* name;
+    bool zertifikatVertraut;
+    int verbindungen;
+};
+void PrintTo(const TlsFall& f, std::ostream* os) { *os << f.name; }
+
+class TlsServer : public testing::TestWithParam<TlsFall> {};
+
+TEST_P(TlsServer, UploadEncryptedCheckedWherePossible)
+{
+    const TlsFall& f = GetParam();
+    fs::create_directories("ftp/meldungen");
+    WriteFileBytes("klein.rme", std::string(3072, 'k'));
+    FtpServer server(QDir::currentPath() + "/ftp", "verein", "pw", "normal", true);
+    ASSERT_GT(server.Port(), 0) << server.Fehler().toStdString();
+    FtpClient c;
+    c.HostName = "127.0.0.1";
+    c.Port = server.Port();
+    c.UserName = "verein";
+    c.PassWord = "pw";
+    c.HostDirName = "meldungen";
+    c.LocalFileName = fs::absolute("klein.rme").string();
+    c.HostFileName = "klein.rme";
+    if (f.zertifikatVertraut) c.CaDatei = AnsiString::FromQString(DownloadServer::CertDatei());
+    std::vector<FtpErgebnis> ergebnisse;
+    QObject::connect(&c, &FtpClient::RequestDone, &c, [&](const FtpErgebnis& e) { ergebnisse.push_back(e); });
+
+    c.ConnectAsync();
+    c.CwdAsync();
+    c.PutAsync();
+    ASSERT_TRUE(WartenMitEreignissen([&] { return ergebnisse.size() == 3; }));
+    for (const auto& e : ergebnisse) EXPECT_EQ(e.fehler, 0) << static_cast<int>(e.art);
+    EXPECT_TRUE(ReadFileBytes("ftp/meldungen/klein.rme") == std::string(3072, 'k'));
+    EXPECT_EQ(server.Anzahl("CONNECT"), f.verbindungen);
+    EXPECT_EQ(server.Anzahl("CMD AUTH"), f.verbindungen);
+    EXPECT_EQ(server.Anzahl("PASS TLS"), 1);
+    EXPECT_EQ(server.Anzahl("PASS KLAR"), 0);
+    EXPECT_EQ(server.Anzahl("CMD PROT"), 1);  // the file went encrypted, too
+}
+
+INSTANTIATE_TEST_SUITE_P(Upload, TlsServer,
+                         testing::Values(TlsFall{"TrustedCertificateOnTheFirstConnection", true, 1},
+                                         TlsFall{"SelfSignedCertificateWithoutTheCheck", false, 2}),
+                         [](const testing::TestParamInfo<TlsFall>& i) { return std::string(i.param.name); });
 
 // The test server that cannot come up says why, instead of a bare port 0.
 TEST(FtpTestServer, AServerThatCannotStartSaysWhy)

@@ -79,9 +79,9 @@ protected:
         Pelk32UploadDlg = nullptr;
     }
 
-    void serverStarten(const QString& modus = "normal")
+    void serverStarten(const QString& modus = "normal", bool tls = false)
     {
-        server = std::make_unique<FtpServer>(QDir::currentPath() + "/ftp", kBenutzer, kPasswort, modus);
+        server = std::make_unique<FtpServer>(QDir::currentPath() + "/ftp", kBenutzer, kPasswort, modus, tls);
         ASSERT_GT(server->Port(), 0) << server->Fehler().toStdString();
         upload.FtpClient1->Port = server->Port();
     }
@@ -167,6 +167,8 @@ struct Fall {
     int status;
     std::vector<const char*> meldungen;
     bool gespeichert;
+    bool tls = false;    // the server offers TLS with a self-signed certificate
+    int antwortS = 3;    // the client's limit for an answer of the server
 };
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
@@ -179,8 +181,9 @@ TEST_P(UploadFaelle, StatusMessagesAndTheFileOnTheServer)
     bedienung = f.bedienung;
     Intdat.FtpPasswort = f.passwort;
     Intdat.FtpVerzeichnis = f.verzeichnis;
+    upload.FtpClient1->Limits.antwortS = f.antwortS;
     if (f.modus == "zu") upload.FtpClient1->Port = freierPort();
-    else serverStarten(f.modus);
+    else serverStarten(f.modus, f.tls);
     if (f.bedienung == Bedienung::AbbrechenBeimVerbinden) upload.FtpClient1->Limits.verbindenMs = 60000;
 
     ASSERT_TRUE(ausgabe.Uploaden1->isEnabled());
@@ -207,6 +210,10 @@ TEST_P(UploadFaelle, StatusMessagesAndTheFileOnTheServer)
         EXPECT_LT(e.indexOf("CMD AUTH"), e.indexOf("CMD USER"));
         EXPECT_GE(e.indexOf("CMD AUTH"), 0);
     }
+    if (f.tls) {
+        EXPECT_GT(server->Anzahl("PASS TLS"), 0);
+        EXPECT_EQ(server->Anzahl("PASS KLAR"), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
              false},
         Fall{"MissingDirectory", "normal", Bedienung::Starten, kPasswort, "fehlt", 0, {kVerzeichnis, kFehler}, false},
         Fall{"ServerKeepsOnlyPartOfTheFile", "kuerzen", Bedienung::Starten, kPasswort, "meldungen", 0, {kFehler}, false},
+        // Without SIZE the server's 226 after every byte sent is what counts.
+        Fall{"ServerDoesNotKnowSize", "size500", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true},
+        Fall{"ServerHasSizeNotImplemented", "size502", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true},
+        // With the dialog's own answer limit: the unanswered SIZE must not keep it open for minutes.
+        Fall{"ServerNeverAnswersSize", "sizestumm", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true, false,
+             180},
+        Fall{"TlsWithASelfSignedCertificate", "normal", Bedienung::Starten, kPasswort, "meldungen", 1, {kErfolg}, true,
+             true},
         Fall{"EscapeBeforeTheStart", "normal", Bedienung::Esc, kPasswort, "meldungen", 3, {kAbgebrochen}, false},
         Fall{"AbbrechenWhileConnecting", "stumm", Bedienung::AbbrechenBeimVerbinden, kPasswort, "meldungen", 3,
              {kAbgebrochen}, false}),
