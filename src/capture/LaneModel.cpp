@@ -7,7 +7,7 @@
 bool LaneModel::Occupied(int i) const
 {
     const Field& f = At(i);
-    return f.Stored.has_value() || !f.Text.Trim().IsEmpty();
+    return f.Stored.has_value() || !f.Text.Trim().IsEmpty() || Typing(i);
 }
 
 AnsiString LaneModel::RingText(const pelk32_schuss& s, int width) const
@@ -20,6 +20,7 @@ void LaneModel::SetText(int i, const AnsiString& text)
     Field& f = m_fields[static_cast<std::size_t>(i)];
     f.Text = text;
     f.Edited = false;
+    if (i == m_typing) m_typing = -1;
     if (FieldChanged) FieldChanged(i);
 }
 
@@ -35,6 +36,7 @@ void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool te
     Fields = std::clamp(fields, 0, MaxFields);
     Tenths = tenths;
     for (Field& f : m_fields) f = Field();
+    m_typing = -1;
     std::optional<int32_t> hoechster;
     for (const pelk32_schuss& r : rows) {
         if (r.Ergnr >= 0 && r.Ergnr < Fields) {
@@ -59,6 +61,7 @@ void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool te
 void LaneModel::Cleared()
 {
     for (Field& f : m_fields) f = Field();
+    m_typing = -1;
     SchussIndex = AktSchussIndex = 0;
     Grey = 0;
     EingabeStatus = -1;
@@ -90,6 +93,7 @@ void LaneModel::Type(int i, const AnsiString& text)
     Field& f = m_fields[static_cast<std::size_t>(i)];
     f.Text = text;
     f.Edited = true;
+    m_typing = i;
 }
 
 LaneModel::Typed LaneModel::StoreTyped(int i)
@@ -119,6 +123,7 @@ LaneModel::Typed LaneModel::StoreTyped(int i)
 LaneModel::Left LaneModel::Leave(int i, bool store, bool byUser)
 {
     Left l;
+    if (i == m_typing) m_typing = -1;
     if (store) l.Value = StoreTyped(i);
     if (byUser && i >= Fields - 1) {
         Grey = -1;

@@ -48,8 +48,10 @@ public:
     int Grey = -1;
 
     const Field& At(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
-    // Holds a stored shot or text the user typed: a machine shot never goes there.
+    // Holds a stored shot or text, or the user is typing there: a machine shot never goes there.
     bool Occupied(int i) const;
+    // The user typed into field i and has not left it yet.
+    bool Typing(int i) const { return i >= 0 && i == m_typing; }
 
     // A lane with its stored shots (rows outside the fields count only for the next-shot place).
     void Load(int32_t tindex, const AnsiString& lane, int fields, bool tenths, const std::vector<pelk32_schuss>& rows);
@@ -106,6 +108,7 @@ private:
     bool Write(const pelk32_schuss& s, const pelk32_teiler* t);
 
     std::vector<Field> m_fields = std::vector<Field>(MaxFields);
+    int m_typing = -1;                       // the field the user is typing in, -1 when none
     AnsiString m_lastDisagRecord;            // the last DISAG shot record taken, in any lane, since the card began
     std::map<int, int> m_disagFields;        // DISAG shot number -> field, since the card began
 };

@@ -172,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
              {Laden(10, {{0, 9}, {1, 9}, {2, 9}}), Betreten(1), Maschine(7)}, "9 9 9 7", 4, 3, "0:9 1:9 2:9 3:7"},
         Fall{"TextTypedButNotYetLeftIsNotOverwritten", {Laden(10), Betreten(0), Tippen(0, "8"), Maschine(9), Verlassen(0, false)},
              "8 9", 2, 1, "0:8 1:9"},
+        // The user typed "1" and erased it again: still typing there.
+        Fall{"AFieldTypedEmptyStaysTheUsersUntilLeft",
+             {Laden(10), Maschine(9), Betreten(1), Tippen(1, "1"), Tippen(1, ""), Maschine(8)}, "9 _ 8", 3, 2, "0:9 2:8"},
         Fall{"FullLaneDropsTheShotAndKeepsEveryValue",
              {Laden(3, {{0, 9}, {1, 8}, {2, 7}}), Maschine(10)}, "9 8 7", 1, 0, "0:9 1:8 2:7"},
         Fall{"LeavingTheLastFieldStartsAtTheTopAndTheShotTakesTheFirstEmptyField",
