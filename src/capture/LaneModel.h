@@ -21,6 +21,10 @@ public:
         AnsiString Text;                         // as shown
         bool Edited = false;                     // typed into since it was last shown or stored
         std::optional<pelk32_schuss> Stored;     // the stored shot row
+        // A machine shot or correction whose write failed: written as it came when the field is
+        // left, unless the user typed over it.
+        std::optional<pelk32_schuss> Pending;
+        std::optional<pelk32_teiler> PendingTeiler;
     };
 
     // Writes a shot row (and its Teiler row when given) in one go; false when nothing was stored.
@@ -99,13 +103,17 @@ public:
     // The field of a shot the DISAG machine asks to confirm: where that shot number went, else
     // counted back from the next-shot place; -1 when it lies outside the lane.
     int CorrectionField(int shotNumber, int shotsPerCard) const;
-    // A confirmed (neu equal to alt) or changed ring value of a stored machine shot.
+    // A confirmed (neu equal to alt) or changed ring value of a stored machine shot. When it
+    // cannot be written it stays shown as typed and leaving the field tries again.
     bool Correct(int32_t ergnr, const AnsiString& neu, const AnsiString& alt);
 
 private:
     AnsiString RingText(const pelk32_schuss& s, int width) const;
     void SetText(int i, const AnsiString& text);
     bool Write(const pelk32_schuss& s, const pelk32_teiler* t);
+    // Writes the row (and Teiler row) meant for field i; when that fails the field keeps it for
+    // the next time it is left.
+    bool WriteOrKeep(int i, const pelk32_schuss& s, const pelk32_teiler* t);
 
     std::vector<Field> m_fields = std::vector<Field>(MaxFields);
     int m_typing = -1;                       // the field the user is typing in, -1 when none

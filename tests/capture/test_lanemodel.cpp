@@ -253,3 +253,40 @@ TEST(LaneModel, ACorrectionFindsTheFieldItsShotWentTo)
     m.DisagLine("STA");
     EXPECT_EQ(m.CorrectionField(1, 1), 3);
 }
+
+TEST(LaneModel, AWriteTriedAgainWritesTheRowAsItCame)
+{
+    LaneModel m;
+    bool fehler = true;
+    std::map<int, pelk32_schuss> schuesse;
+    std::map<int, pelk32_teiler> teiler;
+    m.Store = [&](const pelk32_schuss& s, const pelk32_teiler* t) {
+        if (fehler) return false;
+        schuesse[s.Ergnr] = s;
+        if (t) teiler[t->Ergnr] = *t;
+        return true;
+    };
+    m.Load(5, "12", 10, false, {});
+    // Two machine shots the database refuses; the machine confirms the second's value.
+    m.DisagShot("SCH=1;9.0;109.0;90.0", 1, Ring(9), 0);
+    m.DisagShot("SCH=2;8.0;108.0;90.0", 2, Ring(8), 0);
+    EXPECT_FALSE(m.Correct(1, "8", "8"));
+    EXPECT_TRUE(m.At(1).Edited);
+    // The user types over the first before leaving it.
+    m.Enter(0);
+    m.Type(0, "7");
+    fehler = false;
+    m.Leave(0, true, true);
+    m.Enter(1);
+    m.Leave(1, true, true);
+    EXPECT_EQ(schuesse.at(0).Ringwert, 7);
+    EXPECT_EQ(schuesse.at(0).Kflag, 0);
+    EXPECT_EQ(teiler.at(0).Teilerwert, 0);
+    // The machine's shot with its position, mark and Teiler.
+    EXPECT_EQ(schuesse.at(1).Ringwert, 8);
+    EXPECT_EQ(schuesse.at(1).x, 8);
+    EXPECT_EQ(schuesse.at(1).Kflag, 1);
+    EXPECT_EQ(teiler.at(1).Teilerwert, 108);
+    EXPECT_EQ(teiler.at(1).Gflag, 1);
+    EXPECT_FALSE(m.At(1).Edited);
+}
