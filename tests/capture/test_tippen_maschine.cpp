@@ -6,9 +6,11 @@
 #include "app/Konfig.h"
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
+#include "platform/ModalDialog.h"
 #include "support/PollSimulator.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
 using namespace std::chrono_literals;
@@ -112,4 +114,33 @@ TEST_F(TippenUndMaschine, AShotBetweenTwoKeyPressesGoesToItsOwnFieldAndTheTypedV
             EXPECT_TRUE(boxen.Shown().empty());
         }
     }
+}
+
+TEST_F(TippenUndMaschine, ADisagCorrectionWhileAValueIsTypedLeavesTheFocusWithTheUser)
+{
+    Zeigen(Maschinen()[0]);
+    ASSERT_TRUE(maschine.SendLine("SCH=1;9.4;30.0;90.0;G"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(0).has_value(); }));
+    Klicke(1);
+    Tippe("1");
+    // Shot 2 is one the machine asks to confirm; the user confirms it.
+    ASSERT_TRUE(maschine.SendLine("SCH=2;9.1;30.0;90.0;0"));
+    ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(2).has_value(); }));
+    int gefragt = 0;
+    SetModalDialogHandler([&](QDialog&) {
+        ++gefragt;
+        return int(QDialog::Accepted);
+    });
+    const std::size_t vorher = maschine.Commands().size();
+    ASSERT_TRUE(maschine.SendLine("WSC=-1"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.Commands().size() >= vorher + 3; }));
+    SetModalDialogHandler({});
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_EQ(FokusFeld(), 1);
+    EXPECT_FALSE(Ringwert(1).has_value());
+    Tippe("0");
+    Enter();
+    EXPECT_EQ(Ringwert(1), 10);
+    EXPECT_EQ(Ringwert(2), 9);
+    EXPECT_TRUE(boxen.Shown().empty());
 }
