@@ -156,7 +156,8 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
         RingwertGueltig(AnsiString::FromQString(dlg->EditRingwert->text()), Zehntelflag > 0)) {
         Ringwert = AnsiString::FromQString(dlg->EditRingwert->text());
         CorrectSchuss(feld, Ringwert, alt);
-        if (k > AktSchussIndex && FeldSichtbar(SchussIndex)) FokusAufFeld(SchussIndex);
+        // As a machine shot moves it: never away from a value the user is typing.
+        if (k > AktSchussIndex && FeldSichtbar(SchussIndex)) FokusOhneEintritt(SchussIndex);
         if (RingwertGanz(Ringwert) != RingwertGanz(alt)) {
             ZeichneBereich(feld, RadioIndex());
             if (ErgScheibeDlg) ErgScheibeDlg->DrawSerienSummen();

@@ -364,10 +364,13 @@ void TErgRingeDlg::FokusOhneEintritt(int i)
     if (!FeldSichtbar(i)) return;
     QLineEdit* f = RingEdits[static_cast<std::size_t>(i)];
     if (f->hasFocus() || focusWidget() == f) return;
-    // A value typed into the field the focus leaves is kept: a window that is not active gets no
-    // events for it.
-    if (const int alt = FeldIndex(focusWidget()); alt >= 0 && Maschine().StoresTypedValues() &&
-                                                   Lane.StoreTyped(alt) == LaneModel::Typed::Refused)
+    const int alt = FeldIndex(focusWidget());
+    // The user is typing there: the focus and the text stay; the value is stored as typed when
+    // the user leaves the field.
+    if (Lane.Typing(alt)) return;
+    // A value not yet written in the field the focus leaves is kept: a window that is not
+    // active gets no events for it.
+    if (alt >= 0 && Maschine().StoresTypedValues() && Lane.StoreTyped(alt) == LaneModel::Typed::Refused)
         GetippterWertAbgewiesen(alt);
     m_maschinenFokus = true;
     f->setFocus(Qt::OtherFocusReason);

@@ -7,7 +7,7 @@
 bool LaneModel::Occupied(int i) const
 {
     const Field& f = At(i);
-    return f.Stored.has_value() || !f.Text.Trim().IsEmpty();
+    return f.Stored.has_value() || !f.Text.Trim().IsEmpty() || Typing(i);
 }
 
 AnsiString LaneModel::RingText(const pelk32_schuss& s, int width) const
@@ -20,12 +20,31 @@ void LaneModel::SetText(int i, const AnsiString& text)
     Field& f = m_fields[static_cast<std::size_t>(i)];
     f.Text = text;
     f.Edited = false;
+    f.Pending.reset();
+    f.PendingTeiler.reset();
+    if (i == m_typing) m_typing = -1;
     if (FieldChanged) FieldChanged(i);
 }
 
 bool LaneModel::Write(const pelk32_schuss& s, const pelk32_teiler* t)
 {
     return !Store || Store(s, t);
+}
+
+bool LaneModel::WriteOrKeep(int i, const pelk32_schuss& s, const pelk32_teiler* t)
+{
+    const bool ok = Write(s, t);
+    Field& f = m_fields[static_cast<std::size_t>(i)];
+    f.Edited = !ok;
+    if (ok) {
+        f.Stored = s;
+        f.Pending.reset();
+        f.PendingTeiler.reset();
+    } else {
+        f.Pending = s;
+        f.PendingTeiler = t ? std::optional<pelk32_teiler>(*t) : std::nullopt;
+    }
+    return ok;
 }
 
 void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool tenths, const std::vector<pelk32_schuss>& rows)
@@ -35,6 +54,7 @@ void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool te
     Fields = std::clamp(fields, 0, MaxFields);
     Tenths = tenths;
     for (Field& f : m_fields) f = Field();
+    m_typing = -1;
     std::optional<int32_t> hoechster;
     for (const pelk32_schuss& r : rows) {
         if (r.Ergnr >= 0 && r.Ergnr < Fields) {
@@ -59,6 +79,7 @@ void LaneModel::Load(int32_t tindex, const AnsiString& lane, int fields, bool te
 void LaneModel::Cleared()
 {
     for (Field& f : m_fields) f = Field();
+    m_typing = -1;
     SchussIndex = AktSchussIndex = 0;
     Grey = 0;
     EingabeStatus = -1;
@@ -90,6 +111,10 @@ void LaneModel::Type(int i, const AnsiString& text)
     Field& f = m_fields[static_cast<std::size_t>(i)];
     f.Text = text;
     f.Edited = true;
+    // What the user types replaces a value that is still to be written.
+    f.Pending.reset();
+    f.PendingTeiler.reset();
+    m_typing = i;
 }
 
 LaneModel::Typed LaneModel::StoreTyped(int i)
@@ -98,6 +123,11 @@ LaneModel::Typed LaneModel::StoreTyped(int i)
     Field& f = m_fields[static_cast<std::size_t>(i)];
     // Only what the user typed is stored: a field nobody typed into never overwrites a stored shot.
     if (!f.Edited) return Typed::Nothing;
+    if (f.Pending) {
+        const pelk32_schuss s = *f.Pending;
+        const std::optional<pelk32_teiler> t = f.PendingTeiler;
+        return WriteOrKeep(i, s, t ? &*t : nullptr) ? Typed::Stored : Typed::Failed;
+    }
     if (!RingwertGueltig(f.Text, Tenths)) {
         SetText(i, f.Stored ? RingText(*f.Stored, 2) : AnsiString());
         return Typed::Refused;
@@ -108,17 +138,13 @@ LaneModel::Typed LaneModel::StoreTyped(int i)
     const pelk32_schuss s{Tindex, Streifennr, i, RingwertGanz(f.Text), RingwertZehntel(f.Text), alt.x, alt.y, 0};
     // A shot changed by hand no longer counts for the Teiler ranking.
     const pelk32_teiler t{Tindex, Streifennr, i, 0, 0};
-    if (!Write(s, &t)) {
-        f.Edited = true;   // tried again when the field is left next time
-        return Typed::Failed;
-    }
-    f.Stored = s;
-    return Typed::Stored;
+    return WriteOrKeep(i, s, &t) ? Typed::Stored : Typed::Failed;
 }
 
 LaneModel::Left LaneModel::Leave(int i, bool store, bool byUser)
 {
     Left l;
+    if (i == m_typing) m_typing = -1;
     if (store) l.Value = StoreTyped(i);
     if (byUser && i >= Fields - 1) {
         Grey = -1;
@@ -154,16 +180,9 @@ LaneModel::ShotResult LaneModel::MachineShot(const MaschinenSchuss& s, int famil
     } else {
         const pelk32_schuss row{Tindex, Streifennr, j, s.Ringwert, s.Ringwert_z, s.x, s.y, s.Kflag};
         const pelk32_teiler t{Tindex, Streifennr, j, s.Teilerwert, s.Gflag};
-        const bool ok = Write(row, &t);
         SetText(j, RingText(row, width));
-        if (ok) {
-            m_fields[static_cast<std::size_t>(j)].Stored = row;
-            r.Outcome = ShotOutcome::Stored;
-        } else {
-            // Shown as typed, so that leaving the field tries again.
-            m_fields[static_cast<std::size_t>(j)].Edited = true;
-            r.Outcome = ShotOutcome::Failed;
-        }
+        // Not written: shown as typed, so that leaving the field tries again.
+        r.Outcome = WriteOrKeep(j, row, &t) ? ShotOutcome::Stored : ShotOutcome::Failed;
     }
     MaschSchussIndex = j;
     SchussIndex = j + 1;
@@ -219,16 +238,17 @@ int LaneModel::CorrectionField(int shotNumber, int shotsPerCard) const
 bool LaneModel::Correct(int32_t ergnr, const AnsiString& neu, const AnsiString& alt)
 {
     if (ergnr < 0 || ergnr >= Fields) return false;
-    Field& f = m_fields[static_cast<std::size_t>(ergnr)];
-    const pelk32_schuss gespeichert = f.Stored.value_or(pelk32_schuss{});
+    const Field& f = At(ergnr);
+    // A shot still to be written is corrected as it came: its position and Teiler go with it.
+    const std::optional<pelk32_schuss> offen = f.Pending;
+    const std::optional<pelk32_teiler> offenTeiler = f.PendingTeiler;
+    const pelk32_schuss gespeichert = offen ? *offen : f.Stored.value_or(pelk32_schuss{});
     SetText(ergnr, neu);
-    if (Tenths ? RingwertZehntel(neu) == gespeichert.Ringwert_z : RingwertGanz(neu) == gespeichert.Ringwert) return false;
+    if (!offen && (Tenths ? RingwertZehntel(neu) == gespeichert.Ringwert_z : RingwertGanz(neu) == gespeichert.Ringwert)) return false;
     // A confirmed machine value keeps its mark; a changed one is not marked. Without a stored
     // position (no row, a miss, none computed) there is nothing to mark: it would sit in the centre.
     const bool position = gespeichert.x != 0 || gespeichert.y != 0;
     const int32_t kflag = neu == alt && position && RingwertGanz(neu) > 0 ? 1 : 0;
     const pelk32_schuss s{Tindex, Streifennr, ergnr, RingwertGanz(neu), RingwertZehntel(neu), gespeichert.x, gespeichert.y, kflag};
-    if (!Write(s, nullptr)) return false;
-    f.Stored = s;
-    return true;
+    return WriteOrKeep(ergnr, s, offenTeiler ? &*offenTeiler : nullptr);
 }

@@ -21,6 +21,10 @@ public:
         AnsiString Text;                         // as shown
         bool Edited = false;                     // typed into since it was last shown or stored
         std::optional<pelk32_schuss> Stored;     // the stored shot row
+        // A machine shot or correction whose write failed: written as it came when the field is
+        // left, unless the user typed over it.
+        std::optional<pelk32_schuss> Pending;
+        std::optional<pelk32_teiler> PendingTeiler;
     };
 
     // Writes a shot row (and its Teiler row when given) in one go; false when nothing was stored.
@@ -48,8 +52,10 @@ public:
     int Grey = -1;
 
     const Field& At(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
-    // Holds a stored shot or text the user typed: a machine shot never goes there.
+    // Holds a stored shot or text, or the user is typing there: a machine shot never goes there.
     bool Occupied(int i) const;
+    // The user typed into field i and has not left it yet.
+    bool Typing(int i) const { return i >= 0 && i == m_typing; }
 
     // A lane with its stored shots (rows outside the fields count only for the next-shot place).
     void Load(int32_t tindex, const AnsiString& lane, int fields, bool tenths, const std::vector<pelk32_schuss>& rows);
@@ -97,15 +103,20 @@ public:
     // The field of a shot the DISAG machine asks to confirm: where that shot number went, else
     // counted back from the next-shot place; -1 when it lies outside the lane.
     int CorrectionField(int shotNumber, int shotsPerCard) const;
-    // A confirmed (neu equal to alt) or changed ring value of a stored machine shot.
+    // A confirmed (neu equal to alt) or changed ring value of a stored machine shot. When it
+    // cannot be written it stays shown as typed and leaving the field tries again.
     bool Correct(int32_t ergnr, const AnsiString& neu, const AnsiString& alt);
 
 private:
     AnsiString RingText(const pelk32_schuss& s, int width) const;
     void SetText(int i, const AnsiString& text);
     bool Write(const pelk32_schuss& s, const pelk32_teiler* t);
+    // Writes the row (and Teiler row) meant for field i; when that fails the field keeps it for
+    // the next time it is left.
+    bool WriteOrKeep(int i, const pelk32_schuss& s, const pelk32_teiler* t);
 
     std::vector<Field> m_fields = std::vector<Field>(MaxFields);
+    int m_typing = -1;                       // the field the user is typing in, -1 when none
     AnsiString m_lastDisagRecord;            // the last DISAG shot record taken, in any lane, since the card began
     std::map<int, int> m_disagFields;        // DISAG shot number -> field, since the card began
 };

@@ -282,6 +282,8 @@ void ShowTextStart(QObject* receiver, const QEvent* event)
 {
     if (event->type() != QEvent::Paint) return;
     auto* e = qobject_cast<QLineEdit*>(receiver);
-    if (!e || e->hasFocus() || e->hasSelectedText() || e->cursorPosition() == 0) return;
+    // The window's focus field keeps its cursor also while another window is active: typing
+    // goes on there when the user comes back.
+    if (!e || e->hasFocus() || e->window()->focusWidget() == e || e->hasSelectedText() || e->cursorPosition() == 0) return;
     e->setCursorPosition(0);
 }

@@ -57,5 +57,6 @@ void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls)
 void SqueezeToFit(QLabel* label);
 
 // Called by the application for every event: a line edit without the focus shows the start of
-// its text, not the end where filling it put the cursor.
+// its text, not the end where filling it put the cursor. The focus field of a window that is not
+// active keeps its cursor.
 void ShowTextStart(QObject* receiver, const QEvent* event);

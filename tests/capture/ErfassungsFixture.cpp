@@ -13,6 +13,35 @@
 #include <QApplication>
 #include <QLineEdit>
 
+namespace {
+// The head (28 characters, the shot count) and one line per shot, each field blank-filled to its width.
+std::string Satz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler, std::size_t zaehlerBreite,
+                 const std::array<std::size_t, 4>& breiten)
+{
+    auto breite = [](std::string s, std::size_t n) {
+        s.resize(n, ' ');
+        return s;
+    };
+    if (zaehler.empty()) zaehler = std::to_string(bloecke.size());
+    std::string s = std::string(28, 'K') + breite(zaehler, zaehlerBreite) + "\r";
+    for (const auto& b : bloecke) {
+        for (std::size_t i = 0; i < 4; ++i) s += (i ? " " : "") + breite(b[i], breiten[i]);
+        s += "\r";
+    }
+    return s;
+}
+}
+
+std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler)
+{
+    return Satz(bloecke, std::move(zaehler), 3, {3, 5, 6, 6});
+}
+
+std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler)
+{
+    return Satz(bloecke, std::move(zaehler), 2, {4, 6, 5, 5});
+}
+
 ErfassungsTest::ErfassungsTest()
 {
     SetHelpHandler([](QWidget*, const QString&) {});

@@ -6,7 +6,16 @@
 #include "support/TestDatabases.h"
 
 #include <QString>
+#include <array>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Records as the RIKA and the SAM send them (between their start and end bytes), built from the
+// layout: per shot its ring, Teiler, x and y field. zaehler: the head's shot count as sent
+// (default: the number of blocks).
+std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {});
+std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {});
 
 class ErfassungsTest : public testing::Test {
 protected:

@@ -378,6 +378,36 @@ TEST_F(ErgRingeTest, CorrectionConfirmsOrChangesTheMachineValue)
     EXPECT_EQ(Ergsumme(5, "12"), (std::pair{10, 101}));
 }
 
+TEST_F(ErgRingeTest, ACorrectionThatCannotBeWrittenStaysShownAndIsStoredWhenTheFieldIsLeft)
+{
+    Aufstellung(4, 1);
+    Schuss(5, "12", 2, 9, 95, 10, 10, 1);
+    VereinDb.Exec("INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (5, '12', 2, 300, 1);");
+    Zeigen();
+    VereinDb.Exec("CREATE TRIGGER sperre BEFORE UPDATE ON Schuss BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;");
+    ErgRingeDlg->CorrectSchuss(2, "9.8", "9.5");
+    ASSERT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown()[0].caption, "Fehler");
+    EXPECT_EQ(Feld(2), "9.8");
+    EXPECT_EQ(SchussZeile(5, "12", 2)->ringwert_z, 95);
+    // Leaving the field tries again; while the database refuses, the value stays shown.
+    Klicke(2);
+    Enter();
+    EXPECT_EQ(boxen.Shown().size(), 2u);
+    EXPECT_EQ(Feld(2), "9.8");
+    EXPECT_EQ(SchussZeile(5, "12", 2)->ringwert_z, 95);
+    VereinDb.Exec("DROP TRIGGER sperre;");
+    Klicke(2);
+    Enter();
+    // Stored as the correction would have been: unmarked, the machine's Teiler row kept.
+    const auto z = SchussZeile(5, "12", 2);
+    EXPECT_EQ(z->ringwert_z, 98);
+    EXPECT_EQ(z->kflag, 0);
+    EXPECT_EQ(TeilerZeile(5, "12", 2), (std::pair{300, 1}));
+    EXPECT_EQ(Ergsumme(5, "12"), (std::pair{9, 98}));
+    EXPECT_EQ(boxen.Shown().size(), 2u);
+}
+
 TEST_F(ErgRingeTest, DeletingALaneAsksAndDeletesOnlyOnOk)
 {
     Aufstellung(4, 0);

@@ -172,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
              {Laden(10, {{0, 9}, {1, 9}, {2, 9}}), Betreten(1), Maschine(7)}, "9 9 9 7", 4, 3, "0:9 1:9 2:9 3:7"},
         Fall{"TextTypedButNotYetLeftIsNotOverwritten", {Laden(10), Betreten(0), Tippen(0, "8"), Maschine(9), Verlassen(0, false)},
              "8 9", 2, 1, "0:8 1:9"},
+        // The user typed "1" and erased it again: still typing there.
+        Fall{"AFieldTypedEmptyStaysTheUsersUntilLeft",
+             {Laden(10), Maschine(9), Betreten(1), Tippen(1, "1"), Tippen(1, ""), Maschine(8)}, "9 _ 8", 3, 2, "0:9 2:8"},
         Fall{"FullLaneDropsTheShotAndKeepsEveryValue",
              {Laden(3, {{0, 9}, {1, 8}, {2, 7}}), Maschine(10)}, "9 8 7", 1, 0, "0:9 1:8 2:7"},
         Fall{"LeavingTheLastFieldStartsAtTheTopAndTheShotTakesTheFirstEmptyField",
@@ -249,4 +252,41 @@ TEST(LaneModel, ACorrectionFindsTheFieldItsShotWentTo)
     // A new card: the numbers count from the place again.
     m.DisagLine("STA");
     EXPECT_EQ(m.CorrectionField(1, 1), 3);
+}
+
+TEST(LaneModel, AWriteTriedAgainWritesTheRowAsItCame)
+{
+    LaneModel m;
+    bool fehler = true;
+    std::map<int, pelk32_schuss> schuesse;
+    std::map<int, pelk32_teiler> teiler;
+    m.Store = [&](const pelk32_schuss& s, const pelk32_teiler* t) {
+        if (fehler) return false;
+        schuesse[s.Ergnr] = s;
+        if (t) teiler[t->Ergnr] = *t;
+        return true;
+    };
+    m.Load(5, "12", 10, false, {});
+    // Two machine shots the database refuses; the machine confirms the second's value.
+    m.DisagShot("SCH=1;9.0;109.0;90.0", 1, Ring(9), 0);
+    m.DisagShot("SCH=2;8.0;108.0;90.0", 2, Ring(8), 0);
+    EXPECT_FALSE(m.Correct(1, "8", "8"));
+    EXPECT_TRUE(m.At(1).Edited);
+    // The user types over the first before leaving it.
+    m.Enter(0);
+    m.Type(0, "7");
+    fehler = false;
+    m.Leave(0, true, true);
+    m.Enter(1);
+    m.Leave(1, true, true);
+    EXPECT_EQ(schuesse.at(0).Ringwert, 7);
+    EXPECT_EQ(schuesse.at(0).Kflag, 0);
+    EXPECT_EQ(teiler.at(0).Teilerwert, 0);
+    // The machine's shot with its position, mark and Teiler.
+    EXPECT_EQ(schuesse.at(1).Ringwert, 8);
+    EXPECT_EQ(schuesse.at(1).x, 8);
+    EXPECT_EQ(schuesse.at(1).Kflag, 1);
+    EXPECT_EQ(teiler.at(1).Teilerwert, 108);
+    EXPECT_EQ(teiler.at(1).Gflag, 1);
+    EXPECT_FALSE(m.At(1).Edited);
 }

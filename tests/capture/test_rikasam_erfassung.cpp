@@ -19,30 +19,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-std::string Feld(std::string s, std::size_t breite)
-{
-    s.resize(breite, ' ');
-    return s;
-}
-
-// Records as the machines send them (between their start and end bytes), built from the layout.
-// zaehler: the head's shot count as sent (default: the number of blocks).
-std::string RikaSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {})
-{
-    if (zaehler.empty()) zaehler = std::to_string(bloecke.size());
-    std::string s = std::string(28, 'K') + Feld(zaehler, 3) + "\r";
-    for (const auto& b : bloecke) s += Feld(b[0], 3) + " " + Feld(b[1], 5) + " " + Feld(b[2], 6) + " " + Feld(b[3], 6) + "\r";
-    return s;
-}
-
-std::string SamSatz(const std::vector<std::array<std::string, 4>>& bloecke, std::string zaehler = {})
-{
-    if (zaehler.empty()) zaehler = std::to_string(bloecke.size());
-    std::string s = std::string(28, 'K') + Feld(zaehler, 2) + "\r";
-    for (const auto& b : bloecke) s += Feld(b[0], 4) + " " + Feld(b[1], 6) + " " + Feld(b[2], 5) + " " + Feld(b[3], 5) + "\r";
-    return s;
-}
-
 // Ringwert, Ringwert_z, x, y, Kflag, Teilerwert, Gflag of shot ergnr of lane 12 of match 5.
 using Zeile = std::array<int, 7>;
 std::optional<Zeile> Gespeichert(int ergnr)
