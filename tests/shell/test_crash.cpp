@@ -4,6 +4,7 @@
 #include "app/Konfig.h"
 #include "data/Database.h"
 #include "data/Import.h"
+#include "platform/SafeFile.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
 #include "support/WklDateiBuilder.h"
@@ -122,12 +123,13 @@ TEST_P(ImportKilled, NextStartFindsOldWithOldOrNewWithNew)
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), f.schritt ? kGestoppt : 0);
-    if (f.halbeKonfig) WriteFileBytes(".Pelkora.kfg.neu.Ab12Cd", ReadFileBytes("Pelkora.kfg").substr(0, 400));
+    const std::string halbeKonfig = TemporaryPathFor("Pelkora.kfg.neu", "Ab12Cd");
+    if (f.halbeKonfig) WriteFileBytes(halbeKonfig, ReadFileBytes("Pelkora.kfg").substr(0, 400));
 
     RunPelkora(*qApp, startMit());
     EXPECT_EQ(stand(), f.neu ? kNeu : kAlt);
     EXPECT_TRUE(boxes.Shown().empty());
-    for (const char* rest : {"Korvelhaus.db.neu", "Pelkora.kfg.neu", ".Pelkora.kfg.neu.Ab12Cd"})
+    for (const std::string& rest : {std::string("Korvelhaus.db.neu"), std::string("Pelkora.kfg.neu"), halbeKonfig})
         EXPECT_FALSE(fs::exists(rest)) << rest;
 
     // Settled once: a further start changes nothing.
@@ -158,33 +160,43 @@ TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
-    const struct {
-        const char* pfad;
-        bool weg;
-    } eintraege[] = {
-        {".SV_A-SV_B.rme.a1B2c3", true},
-        {".Teilerwertung SV A-SV B.csv.AbCdEf", true},
-        {"Archiv/.SV_A-SV_B.rme.Zz9900", true},
-        {"ausgabe/.Teilerwertung SV A-SV B.csv.q1W2e3", true},
-        {"ausgabe/.SV_A-SV_B.rme.000000", true},
-        {"SV_A-SV_B.rme", false},
-        {"Archiv/SV_A-SV_B.rme", false},
-        {".SV_A-SV_B.rme.a1B2c", false},
-        {".SV_A-SV_B.rme.a1B2c3d", false},
-        {".SV_A-SV_B.rme.a1-2c3", false},
-        {"SV_A-SV_B.rme.a1B2c3", false},
-        {".rme.a1B2c3", false},
-        {".notiz.txt.a1B2c3", false},
-        {"Archiv/.SV_A-SV_B.RME.a1B2c3", false},
-        {"anderswo/.SV_A-SV_B.rme.a1B2c3", false},
+    // Ours: the temporary name of each file the program replaces, where a crash can leave it.
+    const std::string unsere[] = {
+        TemporaryPathFor("SV_A-SV_B.rme", "a1B2c3"),
+        TemporaryPathFor("Teilerwertung SV A-SV B.csv", "AbCdEf"),
+        TemporaryPathFor("Archiv/SV_A-SV_B.rme", "Zz9900"),
+        TemporaryPathFor("ausgabe/Teilerwertung SV A-SV B.csv", "q1W2e3"),
+        TemporaryPathFor("ausgabe/SV_A-SV_B.rme", "000000"),
+        TemporaryPathFor("Pelkora.kfg", "k0nF1g"),
     };
-    for (const auto& e : eintraege) WriteFileBytes(e.pfad, "x");
-    fs::create_directory("Archiv/.ordner.rme.a1B2c3");
-    fs::create_symlink("SV_A-SV_B.rme", ".verweis.rme.a1B2c3");
+    // The club's own files, also hidden ones named much like a temporary file, and ours of other
+    // kinds or in a folder the program never writes to.
+    const std::string fremde[] = {
+        "SV_A-SV_B.rme",
+        "Archiv/SV_A-SV_B.rme",
+        ".Meldung.rme.kopie1",
+        "Archiv/.SV_A-SV_B.rme.a1B2c3",
+        "ausgabe/.Teilerwertung.csv.alt123",
+        ".Pelkora.kfg.sicher",
+        TemporaryPathFor("SV_A-SV_B.rme", "a1B2c"),
+        TemporaryPathFor("SV_A-SV_B.rme", "a1B2c3d"),
+        TemporaryPathFor("SV_A-SV_B.rme", "a1-2c3"),
+        TemporaryPathFor("Archiv/SV_A-SV_B.RME", "a1B2c3"),
+        TemporaryPathFor("notiz.txt", "a1B2c3"),
+        TemporaryPathFor(".rme", "a1B2c3"),
+        TemporaryPathFor("anderswo/SV_A-SV_B.rme", "a1B2c3"),
+    };
+    for (const auto& p : unsere) WriteFileBytes(p, "x");
+    for (const auto& p : fremde) WriteFileBytes(p, "x");
+    const std::string ordner = TemporaryPathFor("Archiv/ordner.rme", "a1B2c3");
+    const std::string verweis = TemporaryPathFor("verweis.rme", "a1B2c3");
+    fs::create_directory(ordner);
+    fs::create_symlink("SV_A-SV_B.rme", verweis);
 
     RunPelkora(*qApp, startMit());
-    for (const auto& e : eintraege) EXPECT_EQ(fs::exists(e.pfad), !e.weg) << e.pfad;
-    EXPECT_TRUE(fs::is_directory("Archiv/.ordner.rme.a1B2c3"));
-    EXPECT_TRUE(fs::is_symlink(".verweis.rme.a1B2c3"));
+    for (const auto& p : unsere) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : fremde) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_directory(ordner));
+    EXPECT_TRUE(fs::is_symlink(verweis));
     EXPECT_TRUE(boxes.Shown().empty());
 }
