@@ -84,6 +84,38 @@ std::string datei(const char* gau, const char* datenstand, const char* saison)
 }
 
 constexpr int kGestoppt = 42;
+
+// The old data imported by the program; the new file ready.
+void altImportiert()
+{
+    WriteFileBytes("alt.daz", datei("Bezirk Alt", "01.09.2026", "2026/2027"));
+    WriteFileBytes("neu.daz", datei("Bezirk Neu", "02.10.2026", "2030/2031"));
+    RunPelkora(*qApp, startMit([] { ASSERT_EQ(ImportWklDaten("alt.daz"), 1); }));
+    ASSERT_EQ(stand(), kAlt);
+}
+
+// The program of the same folder imports the new file and is stopped hard at the step (0: runs
+// to its end). Returns its exit code.
+int importiereGestoppt(int schritt)
+{
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        InitIntdat();
+        VereinDb.Open(Intdat.VereinDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
+        if (!LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) _exit(2);
+        SetImportStepHook([schritt](int s) {
+            if (s == schritt) _exit(kGestoppt);
+        });
+        _exit(ImportWklDaten("neu.daz") == 1 ? 0 : 3);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool enthaelt(const AnsiString& text, const char* utf8) { return text.str().find(Ansi(utf8)) != std::string::npos; }
 }
 
 // The import stopped hard at one of its steps (0: not stopped).
@@ -100,29 +132,9 @@ TEST_P(ImportKilled, NextStartFindsOldWithOldOrNewWithNew)
 {
     const ImportAbbruch& f = GetParam();
     ScriptedMessageBoxes boxes;
-    WriteFileBytes("alt.daz", datei("Bezirk Alt", "01.09.2026", "2026/2027"));
-    WriteFileBytes("neu.daz", datei("Bezirk Neu", "02.10.2026", "2030/2031"));
-    RunPelkora(*qApp, startMit([] { ASSERT_EQ(ImportWklDaten("alt.daz"), 1); }));
-    ASSERT_EQ(stand(), kAlt);
+    altImportiert();
 
-    // The program of the same folder imports the new file and is stopped hard at the step.
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        InitIntdat();
-        VereinDb.Open(Intdat.VereinDbPfad);
-        WklDb.Open(Intdat.WklDbPfad, true);
-        if (!LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) _exit(2);
-        const int halt = f.schritt;
-        SetImportStepHook([halt](int s) {
-            if (s == halt) _exit(kGestoppt);
-        });
-        _exit(ImportWklDaten("neu.daz") == 1 ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), f.schritt ? kGestoppt : 0);
+    ASSERT_EQ(importiereGestoppt(f.schritt), f.schritt ? kGestoppt : 0);
     const std::string halbeKonfig = TemporaryPathFor("Pelkora.kfg.neu", "Ab12Cd");
     if (f.halbeKonfig) WriteFileBytes(halbeKonfig, ReadFileBytes("Pelkora.kfg").substr(0, 400));
 
@@ -147,6 +159,72 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportAbbruch{"LeaderDatabaseReplaced", int(ImportSchritt::LeiterdatenErsetzt), true},
                     ImportAbbruch{"NotStopped", 0, true}),
     CaseName());
+
+// Committed, then stopped: the new data wait for the next start.
+TEST(InterruptedImport, DamagedNewDataAreToldOnceAndDropped)
+{
+    ScriptedMessageBoxes boxes;
+    altImportiert();
+    ASSERT_EQ(importiereGestoppt(int(ImportSchritt::Festgeschrieben)), kGestoppt);
+    std::string bild = ReadFileBytes("Korvelhaus.db.neu");
+    ASSERT_GT(bild.size(), 8192u);
+    std::fill(bild.begin() + 4096, bild.begin() + 8192, char(0xA5));
+    WriteFileBytes("Korvelhaus.db.neu", bild);
+
+    RunPelkora(*qApp, startMit());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const MessageBoxRequest& m = boxes.Shown()[0];
+    EXPECT_EQ(m.caption, "Fehler");
+    EXPECT_EQ(m.flags, unsigned(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(enthaelt(m.text, "beschädigt und wurden verworfen")) << m.text.str();
+    EXPECT_TRUE(enthaelt(m.text, "erneut einlesen")) << m.text.str();
+    EXPECT_EQ(stand(), kAlt);
+    for (const char* rest : {"Korvelhaus.db.neu", "Pelkora.kfg.neu"}) EXPECT_FALSE(fs::exists(rest)) << rest;
+
+    boxes.Clear();
+    RunPelkora(*qApp, startMit());
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(stand(), kAlt);
+}
+
+TEST(InterruptedImport, AStepThatFailsAtStartIsToldAndTriedAgainOnRequest)
+{
+    ScriptedMessageBoxes boxes;
+    altImportiert();
+    ASSERT_EQ(importiereGestoppt(int(ImportSchritt::Festgeschrieben)), kGestoppt);
+    fs::rename("Korvelhaus.db", "beiseite.db");
+    fs::create_directories("Korvelhaus.db/inhalt");
+
+    // Answered "Nein": the program ends before its main window, and the import still waits.
+    bool gezeigt = false;
+    boxes.Answer(IDNO);
+    RunPelkora(*qApp, startMit([&] { gezeigt = true; }));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const MessageBoxRequest& m = boxes.Shown()[0];
+    EXPECT_EQ(m.flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    EXPECT_TRUE(enthaelt(m.text, "Korvelhaus.db\nließ sich nicht ersetzen (an ihrer Stelle steht ein Ordner)"))
+        << m.text.str();
+    EXPECT_TRUE(enthaelt(m.text, "Erneut versuchen? (Nein beendet das Programm.)")) << m.text.str();
+    EXPECT_FALSE(gezeigt);
+    EXPECT_TRUE(fs::exists("Korvelhaus.db.neu"));
+    // What the shut-down saved went into the waiting configuration, which keeps the new values.
+    const std::string b = ReadFileBytes("Pelkora.kfg.neu");
+    EXPECT_EQ(ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size()).Gauname, "Bezirk Neu");
+
+    // The user clears the way and answers "Ja": the import is finished and the program starts.
+    int gefragt = 0;
+    const MessageBoxHandler vorher = SetMessageBoxHandler([&](const MessageBoxRequest&) {
+        ++gefragt;
+        fs::remove_all("Korvelhaus.db");
+        return IDYES;
+    });
+    RunPelkora(*qApp, startMit([&] { gezeigt = true; }));
+    SetMessageBoxHandler(vorher);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(stand(), kNeu);
+    for (const char* rest : {"Korvelhaus.db.neu", "Pelkora.kfg.neu"}) EXPECT_FALSE(fs::exists(rest)) << rest;
+}
 
 TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
 {
