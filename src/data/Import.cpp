@@ -311,21 +311,22 @@ Abschluss abschliessen(AnsiString& grund)
         bildVerwerfen();
         return Abschluss::NichtsOffen;
     }
-    const fs::path bild = liegtDa(neuesBild()) ? neuesBild() : leiterDb();
-    Leiterdaten daten;
-    // Setting the club rows once more gives what setting them once gave, so a crash before
-    // their commit loses nothing.
-    if (!imagePruefen(bild, daten)) {
-        bildVerwerfen();
-        entfernen(neueKonfig());
-        return Abschluss::Verworfen;
+    // The image takes its place only after the club rows were committed; while it waits, setting
+    // them once more gives what setting them once gave, so a crash before their commit loses nothing.
+    if (liegtDa(neuesBild())) {
+        Leiterdaten daten;
+        if (!imagePruefen(neuesBild(), daten)) {
+            bildVerwerfen();
+            entfernen(neueKonfig());
+            return Abschluss::Verworfen;
+        }
+        Transaction tr(VereinDb);
+        if (!tr.Active() || !vereinsdatenAbgleichen(daten) || !tr.Commit()) {
+            grund = text("die Vereinsdatenbank Pelk32.db nahm die Daten nicht an");
+            return Abschluss::Offen;
+        }
+        journaleEntfernen(neuesBild());
     }
-    Transaction tr(VereinDb);
-    if (!tr.Active() || !vereinsdatenAbgleichen(daten) || !tr.Commit()) {
-        grund = text("die Vereinsdatenbank Pelk32.db nahm die Daten nicht an");
-        return Abschluss::Offen;
-    }
-    journaleEntfernen(neuesBild());
     return vollenden(grund) ? Abschluss::Abgeschlossen : Abschluss::Offen;
 }
 
