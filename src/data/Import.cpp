@@ -351,7 +351,7 @@ bool UnterbrochenenImportAbschliessen(AnsiString& hinweis)
     case Abschluss::NichtsOffen: return true;
     case Abschluss::Abgeschlossen: LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)); return true;
     case Abschluss::Verworfen:
-        hinweis = text("Ein unterbrochenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen: "
+        hinweis = text("Ein begonnenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen: "
                        "die dabei gespeicherten neuen Daten sind besch\u00e4digt und wurden verworfen.\nBitte die "
                        "Datei des Wettkampfleiters erneut einlesen (Datei -> Daten des Wettkampfleiters importieren) "
                        "oder herunterladen.");
@@ -360,7 +360,7 @@ bool UnterbrochenenImportAbschliessen(AnsiString& hinweis)
     }
     // Committed, so the waiting configuration is the one that counts until the import is in place.
     LoadKonfiguration(AnsiString(neueKonfig().string()));
-    hinweis = text("Ein unterbrochenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen, "
+    hinweis = text("Ein begonnenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen, "
                    "denn ") +
               grund + text(".\nBitte das beheben; das Einlesen wird beim n\u00e4chsten Versuch abgeschlossen.");
     return false;
