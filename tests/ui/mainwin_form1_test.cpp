@@ -419,6 +419,23 @@ TEST_F(MainWinForm1, DownloadResultsAreReportedAsTheirKind)
     EXPECT_EQ(Form1->StatusText->text(), " Datenstand vom 12.10.2026");
     EXPECT_TRUE(Form1->StatusBar2->isVisible());
     EXPECT_TRUE(KonfigGeschrieben());
+
+    // A folder in the configuration file's place: the fetched data are taken over and the rest is
+    // left to the next start; a further download is refused until then, each with its reason.
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    fs::remove(konfig);
+    fs::create_directories(konfig + "/inhalt");
+    laden("gut", "gau.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.str().rfind(Ansi("Die Daten des Wettkampfleiters wurden übernommen."), 0), 0u)
+        << boxes.Shown()[0].text.str();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Meldung");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONWARNING));
+    laden("gut", "gau.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.str().rfind("Die Datei wurde nicht eingelesen: das vorige Einlesen", 0), 0u)
+        << boxes.Shown()[0].text.str();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Fehler");
 }
 
 // ---- removal of the leader data ---------------------------------------------------------------
