@@ -21,8 +21,8 @@ int ImportWklDaten(const AnsiString& path, AnsiString& hinweis);
 int ImportWklDaten(const AnsiString& path);
 
 // At start, with the club database ready and before the leader database is opened: an import that
-// a crash interrupted after its commit point is carried through (new leader data, club rows and
-// configuration); one interrupted before it leaves no trace. Where its data are damaged it is
+// waits past its commit point (a crash or a failed step stopped it) is carried through (new leader
+// data, club rows and configuration); one stopped before it leaves no trace. Where its data are damaged it is
 // dropped; where a step failed it still waits (false), and its configuration is loaded. The note is
 // the German text of why it could not be finished and what to do, empty when all went well.
 bool UnterbrochenenImportAbschliessen(AnsiString& hinweis);
