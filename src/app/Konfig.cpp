@@ -161,7 +161,15 @@ bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad)
     return ReplaceFileContents(pfad, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600);
 }
 
-int SaveKonfiguration(const AnsiString& dateiname) { return WriteKonfigDatei(Konfigdaten, dateiname.str()) ? 1 : 0; }
+std::string WartendeKonfiguration(const std::string& dateiname) { return dateiname + ".neu"; }
+
+int SaveKonfiguration(const AnsiString& dateiname)
+{
+    const std::string wartend = WartendeKonfiguration(dateiname.str());
+    struct stat st {};
+    const bool wartet = ::lstat(wartend.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return WriteKonfigDatei(Konfigdaten, wartet ? wartend : dateiname.str()) ? 1 : 0;
+}
 
 int KonfigurationSichern()
 {

@@ -72,6 +72,10 @@ int LoadKonfiguration(const AnsiString& dateiname);
 // "<name>.alt", so that the defaults written at exit do not destroy it. True when it was moved.
 bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
+// An import past its commit point leaves the configuration it set beside the file as "<name>.neu"
+// until that replaces the file (at the latest at the next start). While it waits, it is the
+// configuration: SaveKonfiguration writes into it, so nothing saved meanwhile is lost.
+std::string WartendeKonfiguration(const std::string& dateiname);
 int SaveKonfiguration(const AnsiString& dateiname);
 // Writes a record in the file's layout to any path (replacing it whole); true when written.
 bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad);

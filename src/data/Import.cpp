@@ -9,6 +9,7 @@
 #include "app/WklDatei.h"
 #include "platform/SafeFile.h"
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -227,7 +228,13 @@ fs::path neuesBild() { return mitEndung(leiterDb(), ".neu"); }
 fs::path konfigDatei() { return fs::path(ArbeitsPfad(Intdat.Konfigdateiname).str()); }
 // The configuration with the imported values. Its arrival is the import's commit point: from
 // then on the import is carried through, if need be at the next start.
-fs::path neueKonfig() { return mitEndung(konfigDatei(), ".neu"); }
+fs::path neueKonfig() { return fs::path(WartendeKonfiguration(konfigDatei().string())); }
+
+bool liegtDa(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
 
 void bildVerwerfen()
 {
@@ -244,61 +251,161 @@ bool konfigLesen(const fs::path& p, _stammdaten& k)
     return k.Dateikennung == Intdat.KonfigDateikennung.str();
 }
 
+// Texts are written as UTF-8 here and shown as CP1252.
+AnsiString text(const char* utf8) { return AnsiString::FromQString(QString::fromUtf8(utf8)); }
+
+AnsiString anzeige(const fs::path& p) { return AnsiString::FromQString(QString::fromLocal8Bit(p.c_str())); }
+
+const char* ursache(int fehler)
+{
+    switch (fehler) {
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST: return "an ihrer Stelle steht ein Ordner";
+    case EACCES:
+    case EPERM: return "keine Schreibrechte im Arbeitsordner";
+    case EROFS: return "der Datentr\u00e4ger ist schreibgesch\u00fctzt";
+    case ENOSPC:
+    case EDQUOT: return "der Datentr\u00e4ger ist voll";
+    case EBUSY: return "sie wird von einem anderen Programm benutzt";
+    default: return "Fehler des Dateisystems";
+    }
+}
+
+bool ersetzen(const fs::path& von, const fs::path& nach, AnsiString& grund)
+{
+    if (RenameDurably(von.string(), nach.string())) return true;
+    const int fehler = errno;
+    grund = AnsiString::Format("die Datei\n%s\n", anzeige(nach).c_str()) +
+            text((std::string("lie\u00df sich nicht ersetzen (") + ursache(fehler) + ")").c_str());
+    return false;
+}
+
 // After the commit point: the image takes the leader database's place, then the new configuration
 // that of the old one. Each step is a rename, so repeating them after a crash is safe.
-// The leader connection must be closed. True when both are in place.
-bool vollenden()
+// The leader connection must be closed. True when both are in place; else `grund` says what failed.
+bool vollenden(AnsiString& grund)
 {
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(neuesBild(), ec))) {
+    if (liegtDa(neuesBild())) {
         journaleEntfernen(leiterDb());
-        if (!RenameDurably(neuesBild().string(), leiterDb().string())) return false;
+        if (!ersetzen(neuesBild(), leiterDb(), grund)) return false;
     }
     schritt(ImportSchritt::LeiterdatenErsetzt);
-    return RenameDurably(neueKonfig().string(), konfigDatei().string());
-}
+    return ersetzen(neueKonfig(), konfigDatei(), grund);
 }
 
-void SetImportStepHook(std::function<void(int)> hook) { g_schrittHook = std::move(hook); }
+enum class Abschluss {
+    NichtsOffen,    // no import waited past its commit point (traces of one before it are gone)
+    Abgeschlossen,  // the waiting import is in place
+    Verworfen,      // its data are damaged: it was dropped and can only be imported again
+    Offen,          // a step failed; it still waits (grund says why)
+};
 
-void UnterbrochenenImportAbschliessen()
+// Carries an import through that waits past its commit point. The leader connection must be closed.
+Abschluss abschliessen(AnsiString& grund)
 {
     RemoveStaleTemporaries(neueKonfig().string());
     _stammdaten k;
     if (!konfigLesen(neueKonfig(), k)) {
         // Not committed: the old leader data, configuration and club rows are still in place.
         bildVerwerfen();
-        return;
+        return Abschluss::NichtsOffen;
     }
-    std::error_code ec;
-    const fs::path bild = fs::exists(fs::symlink_status(neuesBild(), ec)) ? neuesBild() : leiterDb();
-    Leiterdaten daten;
-    // The club rows once more: setting them twice gives what setting them once gave.
-    if (!imagePruefen(bild, daten)) return;
-    Transaction tr(VereinDb);
-    if (!tr.Active() || !vereinsdatenAbgleichen(daten) || !tr.Commit()) return;
-    journaleEntfernen(neuesBild());
-    const bool warOffen = WklDb.IsOpen();
-    WklDb.Close();
-    if (vollenden()) LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname));
-    if (warOffen) WklDb.Open(Intdat.WklDbPfad, true);
+    // The image takes its place only after the club rows were committed; while it waits, setting
+    // them once more gives what setting them once gave, so a crash before their commit loses nothing.
+    if (liegtDa(neuesBild())) {
+        Leiterdaten daten;
+        if (!imagePruefen(neuesBild(), daten)) {
+            bildVerwerfen();
+            entfernen(neueKonfig());
+            return Abschluss::Verworfen;
+        }
+        Transaction tr(VereinDb);
+        if (!tr.Active() || !vereinsdatenAbgleichen(daten) || !tr.Commit()) {
+            grund = text("die Vereinsdatenbank Pelk32.db nahm die Daten nicht an");
+            return Abschluss::Offen;
+        }
+        journaleEntfernen(neuesBild());
+    }
+    return vollenden(grund) ? Abschluss::Abgeschlossen : Abschluss::Offen;
+}
+
+bool leiterDbOeffnen(AnsiString& grund)
+{
+    if (WklDb.Open(Intdat.WklDbPfad, true)) return true;
+    grund = AnsiString::Format("die Datenbank des Wettkampfleiters\n%s\n", anzeige(leiterDb()).c_str()) +
+            text("lie\u00df sich danach nicht \u00f6ffnen");
+    return false;
+}
+
+const char* const kBehebenUndNeuStarten = "Bitte das beheben und das Programm neu starten.";
+}
+
+void SetImportStepHook(std::function<void(int)> hook) { g_schrittHook = std::move(hook); }
+
+bool UnterbrochenenImportAbschliessen(AnsiString& hinweis)
+{
+    hinweis = AnsiString();
+    AnsiString grund;
+    switch (abschliessen(grund)) {
+    case Abschluss::NichtsOffen: return true;
+    case Abschluss::Abgeschlossen: LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)); return true;
+    case Abschluss::Verworfen:
+        hinweis = text("Ein begonnenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen: "
+                       "die dabei gespeicherten neuen Daten sind besch\u00e4digt und wurden verworfen.\nBitte die "
+                       "Datei des Wettkampfleiters erneut einlesen (Datei -> Daten des Wettkampfleiters importieren) "
+                       "oder herunterladen.");
+        return true;
+    case Abschluss::Offen: break;
+    }
+    // Committed, so the waiting configuration is the one that counts until the import is in place.
+    LoadKonfiguration(AnsiString(neueKonfig().string()));
+    hinweis = text("Ein begonnenes Einlesen der Daten des Wettkampfleiters lie\u00df sich nicht abschlie\u00dfen, "
+                   "denn ") +
+              grund + text(".\nBitte das beheben; das Einlesen wird beim n\u00e4chsten Versuch abgeschlossen.");
+    return false;
 }
 
 int ImportWklDaten(const AnsiString& path)
 {
+    AnsiString hinweis;
+    return ImportWklDaten(path, hinweis) == ImportNichtEingelesen ? 0 : 1;
+}
+
+int ImportWklDaten(const AnsiString& path, AnsiString& hinweis)
+{
+    hinweis = AnsiString();
+    // An earlier import still waiting past its commit point is finished first: this one must not
+    // remove its image, nor leave its settings beside other leader data.
+    if (liegtDa(neueKonfig())) {
+        WklDb.Close();
+        AnsiString grund;
+        const Abschluss a = abschliessen(grund);
+        AnsiString offen;
+        const bool geoeffnet = leiterDbOeffnen(offen);
+        if (a == Abschluss::Offen || !geoeffnet) {
+            hinweis = text("Die Datei wurde nicht eingelesen: das vorige Einlesen der Daten des Wettkampfleiters ist "
+                           "noch nicht abgeschlossen, denn ") +
+                      (a == Abschluss::Offen ? grund : offen) +
+                      text(".\nBitte das beheben und das Programm neu starten (dabei wird es abgeschlossen); danach "
+                           "kann die Datei eingelesen werden.");
+            return ImportNichtEingelesen;
+        }
+    }
+
     const fs::path datei(path.str());
     // Through a link, never: that would change another file.
     MakeOwnerReadWrite(datei.string());
 
     Fd in(::open(datei.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.Get() < 0) return 0;
+    if (in.Get() < 0) return ImportNichtEingelesen;
     std::array<unsigned char, ImageOffset> kopf{};
     const ssize_t gelesen = readFull(in.Get(), kopf.data(), kopf.size());
-    if (gelesen < 0) return 0;
+    if (gelesen < 0) return ImportNichtEingelesen;
     const std::size_t n = static_cast<std::size_t>(gelesen);
-    if (readFixedField(kopf.data(), std::min(n, KopfLesen)) != Intdat.WklDateikennung.str()) return 0;
+    if (readFixedField(kopf.data(), std::min(n, KopfLesen)) != Intdat.WklDateikennung.str()) return ImportNichtEingelesen;
     // A file that ends inside the settings block holds no database image.
-    if (n < ImageOffset) return 0;
+    if (n < ImageOffset) return ImportNichtEingelesen;
 
     const unsigned char* block = kopf.data() + BlockOffset;
     const std::string gauname = readFixedField(block + GaunameImBlock, kfg::GaunameLen - 1);
@@ -315,9 +422,8 @@ int ImportWklDaten(const AnsiString& path)
     in.Close();
     Leiterdaten daten;
     if (groesse < 0 || !imageKopfGueltig(neu, groesse) || !imagePruefen(neu, daten)) {
-        entfernen(neu);
-        journaleEntfernen(neu);
-        return 0;
+        bildVerwerfen();
+        return ImportNichtEingelesen;
     }
     journaleEntfernen(neu);
     schritt(ImportSchritt::BildGeprueft);
@@ -325,7 +431,7 @@ int ImportWklDaten(const AnsiString& path)
     Transaction tr(VereinDb);
     if (!tr.Active() || !vereinsdatenAbgleichen(daten)) {
         entfernen(neu);
-        return 0;
+        return ImportNichtEingelesen;
     }
     schritt(ImportSchritt::VereinsdatenGeschrieben);
 
@@ -340,7 +446,7 @@ int ImportWklDaten(const AnsiString& path)
     if (!WriteKonfigDatei(k, neueKonfig().string())) {
         tr.Rollback();
         entfernen(neu);
-        return 0;
+        return ImportNichtEingelesen;
     }
     schritt(ImportSchritt::Festgeschrieben);
     if (!tr.Commit()) {
@@ -348,14 +454,28 @@ int ImportWklDaten(const AnsiString& path)
         tr.Rollback();
         entfernen(neueKonfig());
         entfernen(neu);
-        return 0;
+        return ImportNichtEingelesen;
     }
     schritt(ImportSchritt::VereinsdatenFestgeschrieben);
+    // From here on the import counts as done, whatever fails next.
     Konfigdaten = std::move(k);
 
     WklDb.Close();
-    const bool fertig = vollenden();
-    WklDb.Open(Intdat.WklDbPfad, true);
-    // Should a rename fail, the next start carries the import through.
-    return fertig ? 1 : 0;
+    AnsiString grund;
+    const bool fertig = vollenden(grund);
+    const bool leiterdatenNeu = !liegtDa(neu);
+    AnsiString offen;
+    const bool geoeffnet = leiterDbOeffnen(offen);
+    if (fertig && geoeffnet) return ImportEingelesen;
+    if (!fertig) {
+        hinweis = text("Die Daten des Wettkampfleiters wurden \u00fcbernommen. Abgeschlossen wird das Einlesen beim "
+                       "n\u00e4chsten Start des Programms, denn ") +
+                  grund + text(".");
+        if (!leiterdatenNeu) hinweis += text("\nBis dahin gelten noch die bisherigen Daten des Wettkampfleiters.");
+    } else {
+        hinweis = text("Die Daten des Wettkampfleiters wurden \u00fcbernommen, doch ") + offen + text(".");
+    }
+    if (!geoeffnet && !fertig) hinweis += text("\nAuch ") + offen + text(".");
+    hinweis += text("\n") + text(kBehebenUndNeuStarten);
+    return ImportUebernommen;
 }

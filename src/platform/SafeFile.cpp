@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -24,29 +25,43 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-const std::size_t kZufallszeichen = 6;  // mkstemp's XXXXXX
-
-std::string temporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+// Temporary files are named ".<name>.pelkora-tmp-XXXXXX": the marker keeps the clean-up off any
+// file of the user's, such as a copy named ".Meldung.rme.kopie1".
+constexpr std::string_view kMarke = ".pelkora-tmp-";
+constexpr std::size_t kZufallszeichen = 6;  // mkstemp's XXXXXX
 
 fs::path folderOf(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
-// Regular files of the folder named ".<name>.XXXXXX" whose <name> the predicate accepts.
+// The <name> of a temporary file's name, or nothing when the entry is not one of ours.
+std::optional<std::string> zielname(const std::string& entry)
+{
+    const std::size_t rest = kMarke.size() + kZufallszeichen;
+    if (entry.size() < 2 + rest || entry[0] != '.') return std::nullopt;
+    const std::size_t marke = entry.size() - rest;
+    if (entry.compare(marke, kMarke.size(), kMarke) != 0) return std::nullopt;
+    for (std::size_t i = marke + kMarke.size(); i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i]))) return std::nullopt;
+    return entry.substr(1, marke - 1);
+}
+
+// Our temporary regular files in the folder whose <name> the predicate accepts.
 void removeTemporaries(const fs::path& dir, const std::function<bool(const std::string&)>& nameMatches)
 {
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry.size() < 2 + kZufallszeichen + 1 || entry[0] != '.') continue;
-        const std::size_t punkt = entry.size() - kZufallszeichen - 1;
-        if (entry[punkt] != '.') continue;
-        bool zufall = true;
-        for (std::size_t i = punkt + 1; i < entry.size(); ++i)
-            zufall = zufall && std::isalnum(static_cast<unsigned char>(entry[i]));
-        if (!zufall || !nameMatches(entry.substr(1, punkt - 1))) continue;
+        const std::optional<std::string> name = zielname(it->path().filename().string());
+        if (!name || !nameMatches(*name)) continue;
         std::error_code stEc;
         if (fs::is_regular_file(it->symlink_status(stEc))) ::unlink(it->path().c_str());
     }
 }
+}
+
+std::string TemporaryPathFor(const std::string& path, std::string_view zufall)
+{
+    const fs::path target(path);
+    const std::string name = "." + target.filename().string() + std::string(kMarke) + std::string(zufall);
+    return target.has_parent_path() ? (target.parent_path() / name).string() : name;
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode)
@@ -62,8 +77,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
         const bool ok = writeAll(fd, bytes);
         return ::close(fd) == 0 && ok;
     }
-    std::string tmpl = (target.has_parent_path() ? target.parent_path() / "" : fs::path()).string() +
-                       temporaryPrefix(target) + "XXXXXX";
+    std::string tmpl = TemporaryPathFor(path, std::string(kZufallszeichen, 'X'));
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
     // The mode is set on the new file itself, before anyone can see it under the name.

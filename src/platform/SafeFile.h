@@ -10,10 +10,14 @@
 // the path is replaced by the file; what it points to stays untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0644);
 
+// The temporary file ReplaceFileContents writes for the path, its last characters `zufall`
+// (mkstemp's "XXXXXX"); no other file is named like it.
+std::string TemporaryPathFor(const std::string& path, std::string_view zufall);
+
 // Leftovers of ReplaceFileContents for this path (a crash between writing and renaming).
 void RemoveStaleTemporaries(const std::string& path);
-// The same for every file of the folder whose name ends in `ending` (".rme"): only our own
-// temporary names ".<name><ending>.XXXXXX" of regular files go.
+// The same for every file of the folder whose name ends in `ending` (".rme"): only regular
+// files under our own temporary names go.
 void RemoveStaleTemporariesOfType(const std::string& folder, const std::string& ending);
 
 // Renames and makes the rename last (the folder is flushed too). True when renamed.

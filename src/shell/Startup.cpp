@@ -136,6 +136,25 @@ void AbsturzresteEntfernen()
 }
 }
 
+namespace {
+// An interrupted import that was dropped is told; one that still waits is tried again on request,
+// else the program ends rather than run with half of it.
+void ImportAbschliessen()
+{
+    for (;;) {
+        AnsiString hinweis;
+        const bool erledigt = UnterbrochenenImportAbschliessen(hinweis);
+        if (erledigt) {
+            if (!hinweis.IsEmpty()) ShowMessageBox(hinweis, "Fehler", MB_OK | MB_ICONERROR);
+            return;
+        }
+        if (ShowMessageBox(hinweis + "\n\nErneut versuchen? (Nein beendet das Programm.)", "Fehler",
+                           MB_YESNO | MB_ICONWARNING) != IDYES)
+            throw StartAbgebrochen{};
+    }
+}
+}
+
 int RunPelkora(QApplication& app, const StartupHooks& hooks)
 {
     auto step = [&](int n) {
@@ -162,7 +181,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         }
         // Also with a kept configuration: a deleted or new Pelk32.db gets its tables and default rows.
         PrepareVereinDb();
-        UnterbrochenenImportAbschliessen();
+        ImportAbschliessen();
         MeldedateiResteEntfernen();
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();

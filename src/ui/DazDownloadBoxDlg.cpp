@@ -89,6 +89,7 @@ void TDazDownloadBoxDlg::showEvent(QShowEvent* e)
 void TDazDownloadBoxDlg::FormShow()
 {
     m_ergebnis = 2;
+    m_importHinweis = AnsiString();
     m_proben = 0;
     m_empfang = false;
     LabelURL->setText(AnsiString(Konfigdaten.URLGaudaten).ToQString());
@@ -173,7 +174,7 @@ void TDazDownloadBoxDlg::HttpCli1RequestDone(const HttpAntwort& a)
         fehlgeschlagen();
         return;
     }
-    if (ImportWklDaten(tempDatei()) == 0) m_ergebnis = -1;
+    if (ImportWklDaten(tempDatei(), m_importHinweis) == ImportNichtEingelesen) m_ergebnis = -1;
     QFile::remove(tempDateiQ());
     beenden(m_ergebnis);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Download of the leader's participant file over HTTP into "tempdat.rid" and its import.
+#include "platform/AnsiString.h"
 #include "platform/HttpClient.h"
 
 #include <QDialog>
@@ -19,6 +20,9 @@ public:
     // 0 fetched and imported, -1 fetched but the import refused it, 2 aborted or failed.
     int ShowDownload();
     int Ergebnis() const { return m_ergebnis; }
+    // What the import of the fetched file said beyond its result (a step left to the next start, or
+    // an earlier import that kept it from starting); empty otherwise.
+    const AnsiString& ImportHinweis() const { return m_importHinweis; }
     // HEAD requests sent since the dialog was opened.
     int Proben() const { return m_proben; }
 
@@ -47,6 +51,7 @@ private:
 
     std::unique_ptr<QFile> m_stream;
     int m_ergebnis = 2;
+    AnsiString m_importHinweis;
     int m_proben = 0;
     bool m_empfang = false;
     bool m_offen = false;

@@ -278,26 +278,34 @@ void TForm1::WklImportClick()
     }
     BusyCursor sanduhr;   // while the import runs
     // Paths go to the import as bytes of the file system.
-    const int ergebnis = ImportWklDaten(AnsiString(QFile::encodeName(datei).toStdString()));
-    if (ergebnis == 0) {
+    AnsiString hinweis;
+    const int ergebnis = ImportWklDaten(AnsiString(QFile::encodeName(datei).toStdString()), hinweis);
+    if (ergebnis == ImportNichtEingelesen) {
         sanduhr.Ende();
         MenuMannschaftsleiter->setVisible(false);
-        ShowMessageBox("Fehler beim Einlesen der Datei", "Fehler", MB_OK | MB_ICONERROR);
+        ShowMessageBox(hinweis.IsEmpty() ? AnsiString("Fehler beim Einlesen der Datei") : hinweis, "Fehler",
+                       MB_OK | MB_ICONERROR);
         NachImport(false);
         return;
     }
     NachImport(true);
     sanduhr.Ende();
-    ShowMessageBox("Datei erfolgreich eingelesen!\nBeim Anlegen einer neuen Mannschaft kann\nnun auf die Daten zugegriffen werden.",
-                   "Info", MB_OK | MB_ICONINFORMATION);
+    if (ergebnis == ImportUebernommen)
+        ShowMessageBox(hinweis, "Meldung", MB_OK | MB_ICONWARNING);
+    else
+        ShowMessageBox("Datei erfolgreich eingelesen!\nBeim Anlegen einer neuen Mannschaft kann\nnun auf die Daten zugegriffen werden.",
+                       "Info", MB_OK | MB_ICONINFORMATION);
 }
 
 void TForm1::WklDownloadClick()
 {
     if (!DazDownloadBoxDlg) return;
     const int ergebnis = DazDownloadBoxDlg->ShowDownload();
+    const AnsiString& hinweis = DazDownloadBoxDlg->ImportHinweis();
     if (ergebnis == -1) {
-        ShowMessageBox("Fehlerhafte Datei!", "Fehler", MB_OK | MB_ICONERROR);
+        ShowMessageBox(hinweis.IsEmpty() ? AnsiString("Fehlerhafte Datei!") : hinweis, "Fehler", MB_OK | MB_ICONERROR);
+    } else if (ergebnis == 0 && !hinweis.IsEmpty()) {
+        ShowMessageBox(hinweis, "Meldung", MB_OK | MB_ICONWARNING);
     } else if (ergebnis == 0) {
         ShowMessageBox("Download erfolgreich beendet !\n\rBeim Anlegen einer neuen Mannschaft kann nun auf die\naktuellen Daten "
                        "des Wettkampfleiters zugegriffen werden.\n\nDie Verbindung zum Internet kann jetzt getrennt werden.       ",

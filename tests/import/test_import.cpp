@@ -312,6 +312,77 @@ TEST_F(ImportTest, TwoImportsInARowLeaveTheSecondImageAndOneConnection)
     EXPECT_EQ(VereinDb.Query("SELECT Disznr FROM Mailversand;").RowCount(), 2);
 }
 
+namespace {
+// A folder in the place of a file that the import replaces by a rename after its commit point.
+struct Hindernis {
+    const char* name;
+    bool leiterDb;  // in the place of the leader database, else of the configuration file
+};
+
+class ImportBlocked : public ImportTest, public testing::WithParamInterface<Hindernis> {};
+
+_stammdaten konfigIn(const std::string& p)
+{
+    const std::string b = ReadFileBytes(p);
+    return ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size());
+}
+}
+
+TEST_P(ImportBlocked, CountsAsDoneAfterTheCommitPointAndIsFinishedBeforeTheNextImport)
+{
+    const bool leiterDb = GetParam().leiterDb;
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    const std::string wartend = konfig + ".neu", bild = Intdat.WklDbPfad.str() + ".neu";
+    ASSERT_EQ(importiere(BuildWklImage(StandardWklBild())), 1);
+    const std::string ziel = leiterDb ? Intdat.WklDbPfad.str() : konfig;
+    fs::rename(ziel, "beiseite");  // an open connection keeps its file
+    fs::create_directories(ziel + "/inhalt");
+
+    const std::string image = BuildWklImage(StandardWklBild("2030/2031"));
+    texte.gauname = "Bezirk Neu";
+    WriteFileBytes(kDatei, BuildWklDatei(texte, image));
+    AnsiString hinweis;
+    ASSERT_EQ(ImportWklDaten(kDatei, hinweis), ImportUebernommen);
+    const std::string text = hinweis.str();
+    EXPECT_EQ(text.rfind(Ansi("Die Daten des Wettkampfleiters wurden übernommen."), 0), 0u) << text;
+    EXPECT_NE(text.find("\n" + ziel + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("(an ihrer Stelle steht ein Ordner)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("bisherigen Daten") != std::string::npos, leiterDb) << text;
+    EXPECT_EQ(text.find(Ansi("ließ sich danach nicht öffnen")) != std::string::npos, leiterDb) << text;
+    // Taken over: the club rows and the settings in use. Settings saved meanwhile go with them.
+    EXPECT_EQ(Konfigdaten.Gauname, "Bezirk Neu");
+    EXPECT_EQ(zeile(VereinDb, "SELECT Saisonname FROM Disznamen WHERE Nr = ?;", 0)[0], "2030/2031");
+    Konfigdaten.ComNr = "ttyUSB1";
+    ASSERT_EQ(SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)), 1);
+
+    // A second import while the folder is still there is refused with the reason, and the first
+    // keeps everything it waits with.
+    WriteFileBytes("kaputt.daz", "keine Teilnehmerdatei");
+    ASSERT_EQ(ImportWklDaten("kaputt.daz", hinweis), ImportNichtEingelesen);
+    EXPECT_NE(hinweis.str().find("das vorige Einlesen der Daten des Wettkampfleiters ist noch nicht abgeschlossen"),
+              std::string::npos)
+        << hinweis.str();
+    EXPECT_EQ(fs::exists(bild), leiterDb);
+    EXPECT_EQ(konfigIn(wartend).Gauname, "Bezirk Neu");
+
+    // The folder gone, a bad second file finishes the first import all the same: new data with new settings.
+    fs::remove_all(ziel);
+    ASSERT_EQ(ImportWklDaten("kaputt.daz", hinweis), ImportNichtEingelesen);
+    EXPECT_TRUE(hinweis.IsEmpty()) << hinweis.str();
+    EXPECT_EQ(ReadFileBytes(Intdat.WklDbPfad.str()), image);
+    const _stammdaten k = konfigIn(konfig);
+    EXPECT_EQ(k.Gauname, "Bezirk Neu");
+    EXPECT_EQ(k.ComNr, "ttyUSB1");
+    for (const std::string& rest : {wartend, bild}) EXPECT_FALSE(fs::exists(rest)) << rest;
+    ASSERT_TRUE(WklDb.IsOpen());
+    EXPECT_EQ(zeile(WklDb, "SELECT Saisonname FROM Disznamen WHERE Nr = ?;", 0)[0], "2030/2031");
+}
+
+INSTANTIATE_TEST_SUITE_P(RenameFails, ImportBlocked,
+                         testing::Values(Hindernis{"FolderAtConfigurationFile", false},
+                                         Hindernis{"FolderAtLeaderDatabase", true}),
+                         CaseName());
+
 TEST_F(ImportTest, LongTextsAreCutToTheirFields)
 {
     texte.gauname = std::string(70, 'G');

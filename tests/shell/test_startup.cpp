@@ -1,6 +1,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/SafeFile.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
 #include "ui/Form1.h"
@@ -276,7 +277,7 @@ TEST(Startup, FilesLeftByACrashAreRemovedAtStart)
 {
     ScriptedMessageBoxes boxes;
     const std::vector<std::string> reste = {"Korvelhaus.db.neu", "Korvelhaus.db.neu-journal", "tempdat.rid",
-                                            ".Pelkora.kfg.a1B2c3"};
+                                            TemporaryPathFor("Pelkora.kfg", "a1B2c3")};
     for (const auto& r : reste) WriteFileBytes(r, std::string(1000, 'x'));
     WriteFileBytes("Korvelhaus.db.neu.txt", "des Benutzers");
     RunPelkora(*qApp, closeAtOnce());

@@ -345,6 +345,32 @@ TEST_F(MainWinForm1, SuccessfulImportShowsLeaderData)
     EXPECT_TRUE(KonfigGeschrieben());
 }
 
+TEST_F(MainWinForm1, ImportWhoseLastStepFailsSaysTheDataWereTakenOver)
+{
+    WriteFileBytes("gau.daz", Teilnehmerdatei());
+    dateiAntwort = QDir::current().filePath("gau.daz");
+    // A folder in the configuration file's place: its rename after the commit point fails.
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    fs::create_directories(konfig + "/inhalt");
+    ShowForm1();
+    Form1->MenuWklImport->trigger();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const auto& m = boxes.Shown()[0];
+    EXPECT_EQ(m.text.str(), Ansi("Die Daten des Wettkampfleiters wurden übernommen. Abgeschlossen wird das Einlesen beim "
+                                 "nächsten Start des Programms, denn die Datei\n") +
+                                konfig + Ansi("\nließ sich nicht ersetzen (an ihrer Stelle steht ein Ordner).\nBitte das "
+                                              "beheben und das Programm neu starten."));
+    EXPECT_EQ(m.caption, "Meldung");
+    EXPECT_EQ(m.flags, unsigned(MB_OK | MB_ICONWARNING));
+    EXPECT_TRUE(Form1->MenuWklEntfernen->isEnabled());
+    EXPECT_TRUE(Form1->MenuMannschaftsleiter->isVisible());
+    EXPECT_EQ(Form1->windowTitle(), QString::fromUtf8("Rundenwettkampf Gau Süd, Saison 2026/2027"));
+    EXPECT_EQ(Form1->StatusText->text(), " Datenstand vom 12.10.2026");
+    // The settings went into the configuration that the next start puts in place.
+    const std::string b = ReadFileBytes(konfig + ".neu");
+    EXPECT_EQ(ParseKonfig(reinterpret_cast<const unsigned char*>(b.data()), b.size()).Gauname, Ansi("Gau Süd"));
+}
+
 // The main window's reaction to each result of the download dialog, against a local server.
 TEST_F(MainWinForm1, DownloadResultsAreReportedAsTheirKind)
 {
@@ -393,6 +419,23 @@ TEST_F(MainWinForm1, DownloadResultsAreReportedAsTheirKind)
     EXPECT_EQ(Form1->StatusText->text(), " Datenstand vom 12.10.2026");
     EXPECT_TRUE(Form1->StatusBar2->isVisible());
     EXPECT_TRUE(KonfigGeschrieben());
+
+    // A folder in the configuration file's place: the fetched data are taken over and the rest is
+    // left to the next start; a further download is refused until then, each with its reason.
+    const std::string konfig = ArbeitsPfad(Intdat.Konfigdateiname).str();
+    fs::remove(konfig);
+    fs::create_directories(konfig + "/inhalt");
+    laden("gut", "gau.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.str().rfind(Ansi("Die Daten des Wettkampfleiters wurden übernommen."), 0), 0u)
+        << boxes.Shown()[0].text.str();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Meldung");
+    EXPECT_EQ(boxes.Shown()[0].flags, unsigned(MB_OK | MB_ICONWARNING));
+    laden("gut", "gau.daz");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text.str().rfind("Die Datei wurde nicht eingelesen: das vorige Einlesen", 0), 0u)
+        << boxes.Shown()[0].text.str();
+    EXPECT_EQ(boxes.Shown()[0].caption, "Fehler");
 }
 
 // ---- removal of the leader data ---------------------------------------------------------------
