@@ -149,9 +149,13 @@ TEST_P(MeldungTabellen, RowsTotalAndSeriesColumnsForTheTeamStrength)
         }
         for (const PrintOp* o : pass) EXPECT_EQ(o->x1, L);
     }
+    // Each sum ends where a three-digit one beginning at its column would.
     const auto summen = Texte(p, " ?9[01]| 89");
     ASSERT_EQ(summen.size(), 4u * 30);
-    for (std::size_t i = 0; i < summen.size(); ++i) EXPECT_EQ(summen[i]->x1, L + (47 + 4 * int(i % 4 + 1)) * u) << i;
+    a.canvas.SetFontSize(10);
+    const int dreistellig = a.canvas.TextWidth(QStringLiteral("100"));
+    for (std::size_t i = 0; i < summen.size(); ++i)
+        EXPECT_EQ(summen[i]->Right(), L + (47 + 4 * int(i % 4 + 1)) * u + dreistellig) << i;
 
     // Each total stands below its short rule, right-aligned at 80 units.
     const auto heim = Texte(p, "10\\d\\d");
@@ -346,13 +350,16 @@ TEST(Grafik, TableColumnsAndTheGuestOnlyRow)
     ASSERT_EQ(PrintErgebnisgrafik(m.sheet, m.daten, a.canvas), 1);
     const PrintPage& p = a.Seite();
     const int u = a.u();
-    // Portrait, four series without tenths: sums at 28, 32, 36 and 40 units right of the left edge.
+    // Portrait, four series without tenths: columns at 28, 32, 36 and 40 units right of the left
+    // edge, each sum ending where a three-digit one would.
     const PrintOp& pass = Text(p, "1001");
     EXPECT_EQ(pass.x1, 2 * u + Trunc(0.6 * u));
+    a.canvas.SetFontSize(10);
+    const int dreistellig = a.canvas.TextWidth(QStringLiteral("100"));
     for (int k = 1; k <= 4; ++k) {
         bool gefunden = false;
         for (const PrintOp& o : p.ops)
-            gefunden |= o.kind == PrintOp::Text && o.y1 == pass.y1 && o.x1 == 2 * u + (24 + 4 * k) * u;
+            gefunden |= o.kind == PrintOp::Text && o.y1 == pass.y1 && o.Right() == 2 * u + (24 + 4 * k) * u + dreistellig;
         EXPECT_TRUE(gefunden) << k;
     }
     // Guest row 5 (sheet row 8) has no home shooter: its panel still gets drawn, in the right half.
@@ -631,12 +638,7 @@ namespace {
 int Meldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
 int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
 int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
-int Teiler(DruckMatch& m, PrintCanvas& c)
-{
-    const AusgabeMatch match{
-        .Tindex = m.daten.Tindex, .Mschnameheim = m.daten.Mschnameheim, .Mschnamegast = m.daten.Mschnamegast, .ErgebnisLabels = m.sheet};
-    return PrintTeilerwertung(c, match, m.daten);
-}
+int Teiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
 int Blatt(DruckMatch& m, PrintCanvas& c)
 {
     Aufstellung a;
@@ -658,6 +660,6 @@ INSTANTIATE_TEST_SUITE_P(
                     InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, Grafik, kDatum},
                     InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, Grafik, kDatum},
                     InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
-                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15}, Teiler, kDatum},
+                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15, .teilerwerte = true}, Teiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
     [](const auto& fall) { return std::string(fall.param.name); });
