@@ -1,7 +1,9 @@
 // Each print rendered once to a PDF and read back.
 #include "lineup/AufstellungStore.h"
 #include "platform/PrintCanvas.h"
+#include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/MatchDrucke.h"
+#include "reports/Teilerwertungsdruck.h"
 #include "support/DruckMatch.h"
 #include "support/PdfLesen.h"
 
@@ -209,6 +211,21 @@ std::vector<std::string> OhneAbstand(const PdfSeite& s)
 
 }
 
+namespace {
+Aufstellung BreiteAufstellung(const DruckMatch& m)
+{
+    Aufstellung a;
+    a.Mschnameheim = m.daten.Mschnameheim;
+    a.Mschnamegast = m.daten.Mschnamegast;
+    a.Mschstaerke = "4";
+    for (int r = 0; r < kAufstellungZeilen; ++r) {
+        a.Heim[r] = {std::to_string(1001 + r), Ansi(kGrossgeschrieben), std::to_string(r + 1)};
+        a.Gast[r] = {std::to_string(2001 + r), std::string(29, 'W'), std::to_string(r + 21)};
+    }
+    return a;
+}
+}
+
 struct EngFall {
     const char* name;
     int serien;
@@ -267,11 +284,18 @@ namespace {
 int PdfMeldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
 int PdfListe(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
 int PdfGrafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
+int PdfTeiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
+int PdfBlatt(DruckMatch& m, PrintCanvas& c)
+{
+    const Aufstellung a = BreiteAufstellung(m);
+    return PrintMannschaftsaufstellung(a, DruckDatenAusAufstellung(a), c);
+}
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drucke, DruckPdfEng,
     testing::Values(EngFall{"MeldungVierSerien", 4, PdfMeldung, true}, EngFall{"MeldungSechsSerien", 6, PdfMeldung, true},
                     EngFall{"ListeVierSerien", 4, PdfListe, true}, EngFall{"ListeSechsSerien", 6, PdfListe, true},
-                    EngFall{"GrafikVierSerien", 4, PdfGrafik, true}, EngFall{"GrafikSechsSerien", 6, PdfGrafik, true}),
+                    EngFall{"GrafikVierSerien", 4, PdfGrafik, true}, EngFall{"GrafikSechsSerien", 6, PdfGrafik, true},
+                    EngFall{"Teilerwertung", 4, PdfTeiler, false}, EngFall{"Aufstellung", 4, PdfBlatt, false}),
     [](const auto& fall) { return std::string(fall.param.name); });
