@@ -663,3 +663,48 @@ INSTANTIATE_TEST_SUITE_P(
                     InvarianteFall{"Teilerwertung", {.mschstaerke = 15, .teilerwerte = true}, Teiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
     [](const auto& fall) { return std::string(fall.param.name); });
+
+// ---- series sums of three digits at every number of series ----------------------------------
+
+struct SummenFall {
+    const char* name;
+    std::function<int(DruckMatch&, PrintCanvas&)> drucken;
+};
+
+class DreistelligeSummen : public testing::TestWithParam<std::tuple<SummenFall, int>> {};
+
+TEST_P(DreistelligeSummen, ABlankAtLeastBetweenTwoSumsAndTheirRightEdgesInLine)
+{
+    const auto& [f, A] = GetParam();
+    DruckMatch m({.serien = A, .zehntel = true, .zehner = true, .heim = 3, .gast = 3});
+    Aufnahme a;
+    ASSERT_EQ(f.drucken(m, a.canvas), 1);
+    const PrintPage& p = a.Seite();
+    std::vector<int> spalten;
+    // Rows whose result is not a series sum (with one series the first one's is).
+    for (const char* pass : {"1002", "1003", "2002"}) {
+        const int zeile = Grundlinie(Text(p, pass), a.rec->dpi);
+        std::vector<const PrintOp*> summen;
+        for (const PrintOp* o : Texte(p, "104\\.5"))
+            if (Grundlinie(*o, a.rec->dpi) == zeile) summen.push_back(o);
+        std::sort(summen.begin(), summen.end(), [](const PrintOp* x, const PrintOp* y) { return x->x1 < y->x1; });
+        ASSERT_GE(summen.size(), std::size_t(A)) << pass;
+        std::vector<int> rechts;
+        for (std::size_t i = 0; i < summen.size(); ++i) {
+            rechts.push_back(summen[i]->Right());
+            if (i == 0) continue;
+            a.canvas.SetFontSize(summen[i]->fontSize);
+            EXPECT_GE(summen[i]->x1 - summen[i - 1]->Right(), a.canvas.TextWidth(QStringLiteral(" "))) << pass << " " << i;
+        }
+        if (spalten.empty()) spalten = rechts;
+        EXPECT_EQ(rechts, spalten) << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Serien, DreistelligeSummen,
+                         testing::Combine(testing::Values(SummenFall{"Meldung", Meldung}, SummenFall{"Liste", Liste},
+                                                          SummenFall{"Grafik", Grafik}),
+                                          testing::Range(1, 7)),
+                         [](const auto& fall) {
+                             return std::string(std::get<0>(fall.param).name) + std::to_string(std::get<1>(fall.param));
+                         });
