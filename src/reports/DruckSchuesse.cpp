@@ -60,11 +60,13 @@ void DruckeSerienSummen(PrintCanvas& c, const _druck_daten& d, const AnsiString&
     // Ten shots make at most a three-digit sum.
     const AnsiString breiteste = SummenText(d, 100, 100.0f);
     const int breite = c.TextWidth(breiteste);
-    const int blank = c.TextWidth(" ");
-    const int platz = (d.AnzSerien > 1 ? xSerie(2) - xSerie(1) : breite + blank) - blank;
+    const int abstand = d.AnzSerien > 1 ? xSerie(2) - xSerie(1) : breite + c.TextWidth(" ");
+    // A blank of the letters the sums end up in.
+    const auto platz = [&] { return abstand - c.TextWidth(" "); };
     FitOnCanvas(c, breiteste.ToQString(), platz);
     const int spalte = c.FontSize();
+    const int raum = platz();
     c.SetFontSize(groesse);
     DruckSerienSummen(d, passnr, streifennr,
-                      [&](int k, const AnsiString& t) { TextEingepasst(c, xSerie(k) + breite, y, t, platz, true, spalte); });
+                      [&](int k, const AnsiString& t) { TextEingepasst(c, xSerie(k) + breite, y, t, raum, true, spalte); });
 }
