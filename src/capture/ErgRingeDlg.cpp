@@ -983,6 +983,9 @@ void TErgRingeDlg::CalcSerienSummen()
     const SerienSummenTexte st = BerechneSerienSummen(texte, n, Zehntelflag != 0);
     for (int k = 0; k < n; ++k) SerienEdits[static_cast<std::size_t>(k)]->setText(st.serien[static_cast<std::size_t>(k)].ToQString());
     GesamtEdit->setText(st.gesamt.ToQString());
+    // The picture shows the same sums, whatever order a machine's shot is stored, shown and
+    // selected in.
+    if (ErgScheibeDlg) ErgScheibeDlg->DrawSerienSummen();
 }
 
 void TErgRingeDlg::SaveAnzeigeFlags(int32_t t, const AnsiString&)

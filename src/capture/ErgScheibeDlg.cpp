@@ -130,7 +130,8 @@ void TErgScheibeDlg::DrawSerienSummen()
     const ScheibenSummen s = summen();
     auto nullText = [&](const AnsiString& t) {
         const bool null = s.zehntel ? RingwertZehntel(t) == 0 : RingwertGanz(t) == 0;
-        return null ? AnsiString(s.zehntel ? "0,0" : "0") : t;
+        // The zero in the decimal point of the sums beside it ("19.9").
+        return null ? (s.zehntel ? FormatZehntel(0, 1) : AnsiString("0")) : t;
     };
     QPainter p(&m_bild);
     p.setFont(textFont());

@@ -116,6 +116,31 @@ QString cutInMiddle(const std::function<int(const QString&)>& width, const QStri
     return QString();
 }
 
+// The text cut to the room by `cut`, a pairing "home - guest" in it keeping both ends of each
+// team. What stands before the pairing in a list line ("..., Klasse: ..., ") stays whole while
+// the teams keep room for about ten letters each.
+QString cutKeepingTeams(const std::function<int(const QString&)>& width, const std::function<QString(const QString&, int)>& cut,
+                        const QString& text, int room)
+{
+    if (width(text) <= room) return text;
+    static const QString trenner = " - ";
+    const qsizetype at = text.indexOf(trenner);
+    if (at <= 0) return cut(text, room);
+    const int paar = room - width(trenner);
+    QString vorn;
+    if (const qsizetype komma = text.lastIndexOf(", ", at); komma >= 0) {
+        vorn = text.left(komma + 2);
+        if (paar - width(vorn) < 2 * width(QStringLiteral("xxxxxxxxxx"))) vorn.clear();
+    }
+    const QString heim = text.mid(vorn.size(), at - vorn.size()), gast = text.mid(at + trenner.size());
+    const int platz = paar - width(vorn);
+    // A team that fits half the width stays whole; the other one gets the rest.
+    const int halb = platz / 2, wHeim = width(heim), wGast = width(gast);
+    if (wHeim <= halb) return vorn + heim + trenner + cut(gast, platz - wHeim);
+    if (wGast <= halb) return vorn + cut(heim, platz - wGast) + trenner + gast;
+    return vorn + cut(heim, halb) + trenner + cut(gast, platz - halb);
+}
+
 // Refits a combo box or a tree view once after a burst of changes, and at once on a resize.
 class Refitter : public QObject {
 public:
@@ -160,26 +185,16 @@ void LabelBefore(QLabel* label, const QWidget* field)
 
 QString CutToWidth(const QFontMetrics& fm, const QString& text, int width)
 {
-    if (textWidth(fm, text) <= width) return text;
-    static const QString trenner = " - ";
-    const int at = text.indexOf(trenner);
-    if (at > 0) {
-        const QString heim = text.left(at), gast = text.mid(at + trenner.size());
-        const int platz = width - textWidth(fm, trenner);
-        // A team that fits half the width stays whole; the other one gets the rest.
-        const int halb = platz / 2, wHeim = textWidth(fm, heim), wGast = textWidth(fm, gast);
-        if (wHeim <= halb) return heim + trenner + fm.elidedText(gast, Qt::ElideMiddle, platz - wHeim);
-        if (wGast <= halb) return fm.elidedText(heim, Qt::ElideMiddle, platz - wGast) + trenner + gast;
-        return fm.elidedText(heim, Qt::ElideMiddle, halb) + trenner + fm.elidedText(gast, Qt::ElideMiddle, platz - halb);
-    }
-    return fm.elidedText(text, Qt::ElideMiddle, width);
+    return cutKeepingTeams([&fm](const QString& t) { return textWidth(fm, t); },
+                           [&fm](const QString& t, int w) { return fm.elidedText(t, Qt::ElideMiddle, w); }, text, width);
 }
 
 
 QString FitOnCanvas(PrintCanvas& c, const QString& text, const std::function<int()>& room, int floorPoints)
 {
     while (c.TextWidth(text) > room() && c.FontSize() > floorPoints) c.SetFontSize(c.FontSize() - 1);
-    return cutInMiddle([&c](const QString& t) { return c.TextWidth(t); }, text, room());
+    const auto width = [&c](const QString& t) { return c.TextWidth(t); };
+    return cutKeepingTeams(width, [&](const QString& t, int w) { return cutInMiddle(width, t, w); }, text, room());
 }
 
 QString FitOnCanvas(PrintCanvas& c, const QString& text, int room, int floorPoints)

@@ -27,15 +27,16 @@ inline constexpr int kLesbarePunkte = 7;
 // A text for `room` printer pixels at the canvas's font, measured with the canvas's own metrics:
 // the font size goes down a point at a time, to `floorPoints` at the least; only when the text is
 // still too wide there, it is cut with "…" in the middle, keeping its start and, a little longer,
-// its end (a team's "II", a shooter's lane); empty when not even "…" fits. The canvas keeps the
-// size found.
+// its end (a team's "II", a shooter's lane), in a pairing "home - guest" the ends of both teams
+// (as CutToWidth); empty when not even "…" fits. The canvas keeps the size found.
 QString FitOnCanvas(PrintCanvas& c, const QString& text, int room, int floorPoints = kLesbarePunkte);
 // The same for a room that depends on the size the canvas is at (smaller letters may pass above
 // something that larger ones would run into).
 QString FitOnCanvas(PrintCanvas& c, const QString& text, const std::function<int()>& room,
                     int floorPoints = kLesbarePunkte);
 
-// Cuts a text to the width, keeping its start and its end; "home - guest" keeps both ends of each team.
+// Cuts a text to the width, keeping its start and its end; "home - guest" keeps both ends of each
+// team, and what a list line has before the pairing (", "-separated) stays whole where it can.
 QString CutToWidth(const QFontMetrics& fm, const QString& text, int width);
 
 // Items of the view are cut with CutToWidth and show their whole text as tool tip when cut.

@@ -2,6 +2,7 @@
 // The stored shots of one lane of a match as the prints read them, and the series sums of a
 // sheet row.
 #include "DruckDaten.h"
+#include "platform/PrintCanvas.h"
 
 #include <functional>
 #include <map>
@@ -29,3 +30,9 @@ bool DruckbereichGueltig(const _druck_daten& d);
 // else "%3d" of the whole rings. Nothing for a row without a valid pass number.
 void DruckSerienSummen(const _druck_daten& d, const AnsiString& passnr, const AnsiString& streifennr,
                        const std::function<void(int k, const AnsiString& text)>& ausgabe);
+
+// The series sums of a sheet row at y, series k in the column that begins at xSerie(k). Each sum
+// ends where the widest one would end at the current size, so the digits line up; where the
+// columns stand too close for that and a blank, all sums of the row take smaller letters.
+void DruckeSerienSummen(PrintCanvas& c, const _druck_daten& d, const AnsiString& passnr, const AnsiString& streifennr, int y,
+                        const std::function<int(int k)>& xSerie);

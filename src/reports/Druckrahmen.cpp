@@ -41,12 +41,13 @@ void TextRechts(PrintCanvas& c, int x, int y, const AnsiString& text)
     c.TextOut(x - c.TextWidth(text), y, text);
 }
 
-void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite)
+void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite, bool rechts, int ab)
 {
     const int groesse = c.FontSize();
     const int grundlinie = y + c.TextAscent();
+    if (ab > 0) c.SetFontSize(ab);
     const QString t = FitOnCanvas(c, text.ToQString(), breite);
-    c.TextOut(x, grundlinie - c.TextAscent(), t);
+    c.TextOut(rechts ? x - c.TextWidth(t) : x, grundlinie - c.TextAscent(), t);
     c.SetFontSize(groesse);
 }
 

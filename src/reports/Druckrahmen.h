@@ -46,7 +46,8 @@ void Regel(PrintCanvas& c, const _druck_layout& l, int y);
 void TextRechts(PrintCanvas& c, int x, int y, const AnsiString& text);
 // Text at (x, y) that ends within `breite` pixels: smaller letters on the same baseline, if need
 // be cut in the middle (FitOnCanvas). The font size is the same afterwards.
-void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite);
+// `rechts`: its right end at x instead. `ab`: the size to start from, when not the current one.
+void TextEingepasst(PrintCanvas& c, int x, int y, const AnsiString& text, int breite, bool rechts = false, int ab = 0);
 // Local date and time now as "dd/mm/yyyy/hh:mm".
 AnsiString DruckZeitText();
 

@@ -290,8 +290,8 @@ int PrintErgebnisgrafik(const MatchSheet& sheet, _druck_daten d, PrintCanvas& Pr
                 TextEingepasst(c, t.X + i0, y, pass, nameX - i0 - u / 2);
                 TextEingepasst(c, t.X + nameX, y, sheet.Text(t.seite, MatchSheet::Name, r), serieX[1] - nameX - u / 2);
                 TextRechts(c, t.E - u, y, sheet.Text(t.seite, MatchSheet::Ergebnis, r));
-                DruckSerienSummen(d, pass, sheet.Text(t.seite, MatchSheet::Streifennr, r),
-                                  [&](int k, const AnsiString& s) { c.TextOut(t.X + serieX[static_cast<std::size_t>(k)], y, s); });
+                DruckeSerienSummen(c, d, pass, sheet.Text(t.seite, MatchSheet::Streifennr, r), y,
+                                   [&](int k) { return t.X + serieX[static_cast<std::size_t>(k)]; });
             }
             y = Trunc(y + 0.95 * v);
         } else if (r == n) {

@@ -69,7 +69,7 @@ int PrintMannschaftsaufstellung(const Aufstellung& a, _druck_daten d, PrintCanva
     y = y + 2 * Y;
     for (const AufstellungTeam* team : {&a.Heim, &a.Gast}) {
         c.SetFontSize(14);
-        c.TextOut(L, y, team == &a.Heim ? d.Mschnameheim : d.Mschnamegast);
+        TextEingepasst(c, L, y, team == &a.Heim ? d.Mschnameheim : d.Mschnamegast, l.RandRechts - L);
         y = Trunc(y + 1.5 * Y);
         Regel(c, l, y - Y / 5);
         c.SetFontSize(8);
@@ -81,11 +81,14 @@ int PrintMannschaftsaufstellung(const Aufstellung& a, _druck_daten d, PrintCanva
         Regel(c, l, y - Y / 5);
         c.SetFontSize(12);
         y = Trunc(y + 0.2 * Y);
+        // Each cell ends a blank before the next column, the lane a unit inside the page (its
+        // placeholder reaches past the rules).
+        const int blank = c.TextWidth(QStringLiteral(" "));
+        const int spalte[] = {L + l.Spalten[0], L + l.Spalten[1], L + l.Spalten[2], c.PageWidth() - X + blank};
         for (int r = 0; r < kAufstellungZeilen; ++r) {
             const AufstellungZeile& z = (*team)[static_cast<std::size_t>(r)];
-            c.TextOut(L + l.Spalten[0], y, OderLinie(z.Passnr, 12));
-            c.TextOut(L + l.Spalten[1], y, OderLinie(z.Sname, 33));
-            c.TextOut(L + l.Spalten[2], y, OderLinie(z.Streifennr, 15));
+            const AnsiString zellen[] = {OderLinie(z.Passnr, 12), OderLinie(z.Sname, 33), OderLinie(z.Streifennr, 15)};
+            for (std::size_t i = 0; i < 3; ++i) TextEingepasst(c, spalte[i], y, zellen[i], spalte[i + 1] - blank - spalte[i]);
             y = (r == d.Mschstaerke - 1 && d.Sortflag == 0) ? y + 2 * Y : Trunc(y + 1.3 * Y);
         }
         y = Trunc(y + 1.5 * Y);

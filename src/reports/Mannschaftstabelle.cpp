@@ -25,7 +25,7 @@ int DruckeMannschaftstabelle(PrintCanvas& c, const _druck_layout& l, const Tabel
             c.TextOut(f.xPass, y, pass);
             TextEingepasst(c, f.xName, y, sheet.Text(seite, MatchSheet::Name, r), f.xStreifen - u / 2 - f.xName);
             c.TextOut(f.xStreifen, y, lane);
-            DruckSerienSummen(d, pass, lane, [&](int k, const AnsiString& t) { c.TextOut(f.xSerie(k), y, t); });
+            DruckeSerienSummen(c, d, pass, lane, y, f.xSerie);
             TextRechts(c, f.xErgebnis, y, sheet.Text(seite, MatchSheet::Ergebnis, r));
             y = Trunc(y + f.zeilenabstand * v);
         } else if (r == n) {

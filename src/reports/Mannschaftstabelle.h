@@ -16,7 +16,7 @@ struct Tabellenform {
     bool abstandNachRegel = true;  // 0.2 v between the heading rule and the first row
     double zeilenabstand = 0.95;   // in v
     double summenabstand = 1.1;    // in v, twice around the total
-    std::function<int(int k)> xSerie;                      // left end of the sum of series k
+    std::function<int(int k)> xSerie;                      // where the column of series k begins
     std::function<void(PrintCanvas&, int y)> ueberschriften;  // the headings at size 8
 };
 

@@ -233,8 +233,14 @@ void TPelkAusgabeDlg::LoadErgebnisse(int Tindex)
     Speichernunter1->setEnabled(ligaspiel);
     Uploaden1->setEnabled(ligaspiel && uploadZugangVorhanden());
 
-    Labelmnameheim->setText(m_view.Mschnameheim.ToQString());
-    Labelmnamegast->setText(m_view.Mschnamegast.ToQString());
+    // A team name too long for its label keeps both ends (the "II" of a club's second team) and
+    // shows whole as tool tip.
+    for (auto [label, name] : {std::pair{Labelmnameheim, &m_view.Mschnameheim}, std::pair{Labelmnamegast, &m_view.Mschnamegast}}) {
+        const QString ganz = name->ToQString();
+        const QString text = CutToWidth(label->fontMetrics(), ganz, label->contentsRect().width() - 2 * label->margin());
+        label->setText(text);
+        label->setToolTip(text == ganz ? QString() : ganz);
+    }
     for (int side = 0; side < MatchSheet::Seiten; ++side)
         for (int col = 0; col < MatchSheet::Spalten; ++col)
             for (int row = 0; row < MatchSheet::Zeilen; ++row) {

@@ -15,8 +15,8 @@ int Kopf(PrintCanvas& c, const _druck_daten& d, const _druck_layout& l, const Sp
     const int v = l.EinheitY;
     int y = PrintSeitenkopf(d, l, &c) + v;
     c.SetFontSize(14);
-    c.TextOut(l.RandLinks, y,
-              AnsiString::Format("Teilerwertung %s - %s:", d.Mschnameheim.c_str(), d.Mschnamegast.c_str()));
+    TextEingepasst(c, l.RandLinks, y, AnsiString::Format("Teilerwertung %s - %s:", d.Mschnameheim.c_str(), d.Mschnamegast.c_str()),
+                   l.RandRechts - l.RandLinks);
     y += 3 * v;
     c.SetFontSize(8);
     TextRechts(c, s.platzKopf, y, "Platz");
@@ -28,8 +28,6 @@ int Kopf(PrintCanvas& c, const _druck_daten& d, const _druck_layout& l, const Sp
     c.SetFontSize(12);
     return Trunc(y + 0.8 * v);
 }
-
-AnsiString Anfang(const AnsiString& s, int n) { return s.Length() > n ? AnsiString(s.str().substr(0, n)) : s; }
 }
 
 int PrintTeilerwertung(PrintCanvas& c, const AusgabeMatch& match, _druck_daten d)
@@ -58,9 +56,14 @@ int PrintTeilerwertung(PrintCanvas& c, const AusgabeMatch& match, _druck_daten d
             y = Kopf(c, d, l, s);
         }
         TextRechts(c, s.platz, y, AnsiString::Format("%5d", ++platz));
-        c.TextOut(s.name, y, AnsiString::Format("%s", Anfang(e.Name, 24).c_str()));
-        c.TextOut(s.mannschaft, y, AnsiString::Format("%s", Anfang(e.Mannschaft, 30).c_str()));
-        for (int i = 0; i < 3; ++i) TextRechts(c, s.teiler[i], y, AnsiString::Format("%4.1f", e.Teiler[i] * 0.1));
+        // Whole names in smaller letters rather than cut after so many characters: a cut team
+        // name loses the "I" or "II" that tells two teams of a club apart.
+        AnsiString werte[3];
+        for (int i = 0; i < 3; ++i) werte[i] = AnsiString::Format("%4.1f", e.Teiler[i] * 0.1);
+        const int blank = c.TextWidth(QStringLiteral(" "));
+        TextEingepasst(c, s.name, y, e.Name, s.mannschaft - blank - s.name);
+        TextEingepasst(c, s.mannschaft, y, e.Mannschaft, s.teiler[0] - c.TextWidth(werte[0]) - blank - s.mannschaft);
+        for (int i = 0; i < 3; ++i) TextRechts(c, s.teiler[i], y, werte[i]);
         y = Trunc(y + 1.9 * v);
     }
     PrintSeitenfuss(d, l, &c);

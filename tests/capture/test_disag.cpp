@@ -305,6 +305,27 @@ TEST_F(DisagErfassung, TenthsAreShownInFourPlacesAndARecordWithoutARingValueIsNo
     EXPECT_TRUE(boxen.Shown().empty());
 }
 
+TEST_F(DisagErfassung, TheTargetPicturesSumsFollowEveryShot)
+{
+    Aufstellung(1, 1);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(ErgScheibeDlg->isVisible());
+    const struct {
+        const char* satz;
+        const char* gesamt;
+    } schuesse[] = {{"SCH=1;9.5;123.4;90.0;0", " 9.5"}, {"SCH=2;10.4;20.0;180.0;0", "19.9"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(schuesse[i].satz);
+        ASSERT_TRUE(SendeSchuss(schuesse[i].satz, i));
+        Ereignisse();
+        EXPECT_EQ(ErgRingeDlg->GesamtEdit->text(), schuesse[i].gesamt);
+        // Drawn again from the window's sums, the picture stays as it is.
+        const QImage bild = ErgScheibeDlg->Bild().copy();
+        ErgScheibeDlg->DrawSerienSummen();
+        EXPECT_TRUE(bild == ErgScheibeDlg->Bild());
+    }
+}
+
 TEST_F(DisagErfassung, ShotsLandInOrderWhileAnotherWindowIsActive)
 {
     Aufstellung(1, 0);

@@ -209,6 +209,28 @@ TEST_F(ErfassungScheibeFenster, SumsAndRingTextAtTheCorners)
     EXPECT_TRUE(schwarzUnten);  // "0,0" and the line above it
 }
 
+TEST_F(ErfassungScheibeFenster, AnEmptySumShowsItsZeroWithTheDecimalPointOfTheOthers)
+{
+    auto bild = [&](const char* erste) {
+        summen.serien = {erste, "19.9"};
+        ErgScheibeDlg->DrawScheibe();
+        ErgScheibeDlg->DrawSerienSummen();
+        return ErgScheibeDlg->Bild().copy();
+    };
+    summen.zehntel = true;
+    summen.gesamt = "19.9";
+    const QImage punkt = bild("1.0"), komma = bild("1,0"), leer = bild("");
+    // Where a point and a comma differ, the empty sum's zero looks like "1.0".
+    int stellen = 0;
+    for (int y = 0; y < punkt.height(); ++y)
+        for (int x = 0; x < punkt.width(); ++x)
+            if (punkt.pixel(x, y) != komma.pixel(x, y)) {
+                ++stellen;
+                EXPECT_EQ(leer.pixel(x, y), punkt.pixel(x, y)) << x << "," << y;
+            }
+    EXPECT_GT(stellen, 0);
+}
+
 TEST_F(ErfassungScheibeFenster, WindowStaysSquare)
 {
     ErgScheibeDlg->resize(300, 500);

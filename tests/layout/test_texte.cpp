@@ -141,7 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Feuersch", " I - ", "e.V. II"}},
         Kuerzung{"KurzerHeimnameBleibtGanz", "SV Tell I - Feuerschützengesellschaft Weißenbach e.V. III",
                  {"SV Tell I - ", " III"}},
-        Kuerzung{"DisziplinBehaeltAnfangUndEnde", "Zimmerstutzen männlich 50 m Auflage Senioren", {"Zimmer", "Senioren"}}),
+        Kuerzung{"DisziplinBehaeltAnfangUndEnde", "Zimmerstutzen männlich 50 m Auflage Senioren", {"Zimmer", "Senioren"}},
+        Kuerzung{"WettkampfzeileBehaeltKlasseUndDurchgang",
+                 "Luftgewehr Schüler 2026/2027, Klasse: Kreisoberliga Süd, Durchgang Nr.3, Schützengesellschaft Hubertus "
+                 "Oberammergau I - Schützengesellschaft Hubertus von 1888 Oberammergau-Unterammergau und Umgebung e.V. Abtlg. II",
+                 {"Luftgewehr Schüler 2026/2027, Klasse: Kreisoberliga Süd, Durchgang Nr.3, Schützen", " I - Schützen", " Abtlg. II"}}),
     [](const testing::TestParamInfo<Kuerzung>& i) { return std::string(i.param.name); });
 
 // The picker tells two shooters of the same name apart by their whole birth date.

@@ -149,9 +149,13 @@ TEST_P(MeldungTabellen, RowsTotalAndSeriesColumnsForTheTeamStrength)
         }
         for (const PrintOp* o : pass) EXPECT_EQ(o->x1, L);
     }
+    // Each sum ends where a three-digit one beginning at its column would.
     const auto summen = Texte(p, " ?9[01]| 89");
     ASSERT_EQ(summen.size(), 4u * 30);
-    for (std::size_t i = 0; i < summen.size(); ++i) EXPECT_EQ(summen[i]->x1, L + (47 + 4 * int(i % 4 + 1)) * u) << i;
+    a.canvas.SetFontSize(10);
+    const int dreistellig = a.canvas.TextWidth(QStringLiteral("100"));
+    for (std::size_t i = 0; i < summen.size(); ++i)
+        EXPECT_EQ(summen[i]->Right(), L + (47 + 4 * int(i % 4 + 1)) * u + dreistellig) << i;
 
     // Each total stands below its short rule, right-aligned at 80 units.
     const auto heim = Texte(p, "10\\d\\d");
@@ -346,13 +350,16 @@ TEST(Grafik, TableColumnsAndTheGuestOnlyRow)
     ASSERT_EQ(PrintErgebnisgrafik(m.sheet, m.daten, a.canvas), 1);
     const PrintPage& p = a.Seite();
     const int u = a.u();
-    // Portrait, four series without tenths: sums at 28, 32, 36 and 40 units right of the left edge.
+    // Portrait, four series without tenths: columns at 28, 32, 36 and 40 units right of the left
+    // edge, each sum ending where a three-digit one would.
     const PrintOp& pass = Text(p, "1001");
     EXPECT_EQ(pass.x1, 2 * u + Trunc(0.6 * u));
+    a.canvas.SetFontSize(10);
+    const int dreistellig = a.canvas.TextWidth(QStringLiteral("100"));
     for (int k = 1; k <= 4; ++k) {
         bool gefunden = false;
         for (const PrintOp& o : p.ops)
-            gefunden |= o.kind == PrintOp::Text && o.y1 == pass.y1 && o.x1 == 2 * u + (24 + 4 * k) * u;
+            gefunden |= o.kind == PrintOp::Text && o.y1 == pass.y1 && o.Right() == 2 * u + (24 + 4 * k) * u + dreistellig;
         EXPECT_TRUE(gefunden) << k;
     }
     // Guest row 5 (sheet row 8) has no home shooter: its panel still gets drawn, in the right half.
@@ -631,12 +638,7 @@ namespace {
 int Meldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
 int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
 int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
-int Teiler(DruckMatch& m, PrintCanvas& c)
-{
-    const AusgabeMatch match{
-        .Tindex = m.daten.Tindex, .Mschnameheim = m.daten.Mschnameheim, .Mschnamegast = m.daten.Mschnamegast, .ErgebnisLabels = m.sheet};
-    return PrintTeilerwertung(c, match, m.daten);
-}
+int Teiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
 int Blatt(DruckMatch& m, PrintCanvas& c)
 {
     Aufstellung a;
@@ -658,6 +660,51 @@ INSTANTIATE_TEST_SUITE_P(
                     InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, Grafik, kDatum},
                     InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, Grafik, kDatum},
                     InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
-                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15}, Teiler, kDatum},
+                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15, .teilerwerte = true}, Teiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
     [](const auto& fall) { return std::string(fall.param.name); });
+
+// ---- series sums of three digits at every number of series ----------------------------------
+
+struct SummenFall {
+    const char* name;
+    std::function<int(DruckMatch&, PrintCanvas&)> drucken;
+};
+
+class DreistelligeSummen : public testing::TestWithParam<std::tuple<SummenFall, int>> {};
+
+TEST_P(DreistelligeSummen, ABlankAtLeastBetweenTwoSumsAndTheirRightEdgesInLine)
+{
+    const auto& [f, A] = GetParam();
+    DruckMatch m({.serien = A, .zehntel = true, .zehner = true, .heim = 3, .gast = 3});
+    Aufnahme a;
+    ASSERT_EQ(f.drucken(m, a.canvas), 1);
+    const PrintPage& p = a.Seite();
+    std::vector<int> spalten;
+    // Rows whose result is not a series sum (with one series the first one's is).
+    for (const char* pass : {"1002", "1003", "2002"}) {
+        const int zeile = Grundlinie(Text(p, pass), a.rec->dpi);
+        std::vector<const PrintOp*> summen;
+        for (const PrintOp* o : Texte(p, "104\\.5"))
+            if (Grundlinie(*o, a.rec->dpi) == zeile) summen.push_back(o);
+        std::sort(summen.begin(), summen.end(), [](const PrintOp* x, const PrintOp* y) { return x->x1 < y->x1; });
+        ASSERT_GE(summen.size(), std::size_t(A)) << pass;
+        std::vector<int> rechts;
+        for (std::size_t i = 0; i < summen.size(); ++i) {
+            rechts.push_back(summen[i]->Right());
+            if (i == 0) continue;
+            a.canvas.SetFontSize(summen[i]->fontSize);
+            EXPECT_GE(summen[i]->x1 - summen[i - 1]->Right(), a.canvas.TextWidth(QStringLiteral(" "))) << pass << " " << i;
+        }
+        if (spalten.empty()) spalten = rechts;
+        EXPECT_EQ(rechts, spalten) << pass;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Serien, DreistelligeSummen,
+                         testing::Combine(testing::Values(SummenFall{"Meldung", Meldung}, SummenFall{"Liste", Liste},
+                                                          SummenFall{"Grafik", Grafik}),
+                                          testing::Range(1, 7)),
+                         [](const auto& fall) {
+                             return std::string(std::get<0>(fall.param).name) + std::to_string(std::get<1>(fall.param));
+                         });

@@ -1,7 +1,9 @@
 // Each print rendered once to a PDF and read back.
 #include "lineup/AufstellungStore.h"
 #include "platform/PrintCanvas.h"
+#include "reports/Mannschaftsaufstellungsdruck.h"
 #include "reports/MatchDrucke.h"
+#include "reports/Teilerwertungsdruck.h"
 #include "support/DruckMatch.h"
 #include "support/PdfLesen.h"
 
@@ -182,3 +184,118 @@ TEST(DruckPdfLangeNamen, LetterKeepsTheGuestTeamInsideThePage)
     EXPECT_TRUE(unterschriften.endsWith(" II")) << unterschriften.toStdString();
     EXPECT_EQ(unterschriften.count(QString::fromUtf8("Schützengesellschaft")), 2) << unterschriften.toStdString();
 }
+
+// ---- tight columns, capital letters and the longest names ------------------------------------
+
+namespace {
+// Neighbours on one line closer than a blank, as "a | b".
+std::vector<std::string> OhneAbstand(const PdfSeite& s)
+{
+    std::vector<std::string> r;
+    const auto& w = s.woerter;
+    auto hoehe = [](const PdfWort& a) { return a.yMax - a.yMin; };
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        // The nearest word right of word i on its line.
+        const PdfWort* rechts = nullptr;
+        for (std::size_t j = 0; j < w.size(); ++j) {
+            const double hoch = std::min(w[i].yMax, w[j].yMax) - std::max(w[i].yMin, w[j].yMin);
+            if (j == i || hoch <= std::min(hoehe(w[i]), hoehe(w[j])) / 2 || w[j].xMin < w[i].xMin) continue;
+            if (!rechts || w[j].xMin < rechts->xMin) rechts = &w[j];
+        }
+        // The blank between two words of one text is 0.176 of their box's height.
+        if (rechts && rechts->xMin - w[i].xMax < 0.17 * std::min(hoehe(w[i]), hoehe(*rechts)))
+            r.push_back((w[i].text + " | " + rechts->text).toStdString());
+    }
+    return r;
+}
+
+}
+
+namespace {
+Aufstellung BreiteAufstellung(const DruckMatch& m)
+{
+    Aufstellung a;
+    a.Mschnameheim = m.daten.Mschnameheim;
+    a.Mschnamegast = m.daten.Mschnamegast;
+    a.Mschstaerke = "4";
+    for (int r = 0; r < kAufstellungZeilen; ++r) {
+        a.Heim[r] = {std::to_string(1001 + r), Ansi(kGrossgeschrieben), std::to_string(r + 1)};
+        a.Gast[r] = {std::to_string(2001 + r), std::string(29, 'W'), std::to_string(r + 21)};
+    }
+    return a;
+}
+}
+
+struct EngFall {
+    const char* name;
+    int serien;
+    std::function<int(DruckMatch&, PrintCanvas&)> drucken;
+    bool summen;  // a table of series sums
+};
+
+class DruckPdfEng : public testing::TestWithParam<EngFall> {};
+
+TEST_P(DruckPdfEng, EveryWordApartInsideThePageWithItsEndAndTheSumsInTheirColumns)
+{
+    const EngFall& f = GetParam();
+    DruckMatch m({.serien = f.serien, .zehntel = true, .zehner = true, .teilerwerte = true, .heimname = kLangerHeim, .gastname = kSehrLangerGast,
+                  .ersterGast = kGrossgeschrieben});
+    const PdfInhalt pdf = DruckeUndLies(m, f.drucken, f.name);
+    ASSERT_TRUE(pdf.gelesen);
+    for (std::size_t i = 0; i < pdf.seiten.size(); ++i) {
+        const PdfSeite& s = pdf.seiten[i];
+        EXPECT_EQ(UeberdeckteWoerter(s), std::vector<std::string>{}) << "page " << i;
+        EXPECT_EQ(OhneAbstand(s), std::vector<std::string>{}) << "page " << i;
+        for (const PdfWort& w : s.woerter) {
+            EXPECT_GE(w.xMin, 0) << w.text.toStdString();
+            EXPECT_LE(w.xMax, s.breite) << w.text.toStdString();
+        }
+    }
+    // Each team and the capital name keep their ends ("I" and "II" tell the teams apart).
+    const QString text = pdf.Seite(0).simplified();
+    for (const char* ende : {"Oberammergau I ", "Abtlg. II", "WOLFGANG"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(ende))) << ende << "\n" << pdf.Seite(0).toStdString();
+    if (!f.summen) return;
+
+    // Every shooter's row: a sum per series and team, each ending where the sums above it end.
+    const PdfSeite& s = pdf.seiten.at(0);
+    std::vector<double> spalten;
+    int zeilen = 0;
+    for (const PdfWort& pass : s.woerter) {
+        if (!QRegularExpression(R"(^10\d\d$)").match(pass.text).hasMatch()) continue;
+        const auto zeile = Zeile(s, pass.text);
+        std::vector<PdfWort> summen;
+        std::size_t teams = 0;
+        for (const PdfWort& w : zeile) {
+            if (w.text == "104.5") summen.push_back(w);
+            teams += QRegularExpression(R"(^[12]0\d\d$)").match(w.text).hasMatch();
+        }
+        ASSERT_EQ(summen.size(), teams * f.serien) << Text(zeile).toStdString();
+        std::vector<double> rechts;
+        for (const PdfWort& w : summen) rechts.push_back(std::round(w.xMax * 2) / 2);
+        if (spalten.empty()) spalten = rechts;
+        EXPECT_EQ(rechts, spalten) << Text(zeile).toStdString();
+        ++zeilen;
+    }
+    EXPECT_EQ(zeilen, 15);
+}
+
+namespace {
+int PdfMeldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
+int PdfListe(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
+int PdfGrafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
+int PdfTeiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
+int PdfBlatt(DruckMatch& m, PrintCanvas& c)
+{
+    const Aufstellung a = BreiteAufstellung(m);
+    return PrintMannschaftsaufstellung(a, DruckDatenAusAufstellung(a), c);
+}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drucke, DruckPdfEng,
+    testing::Values(EngFall{"MeldungVierSerien", 4, PdfMeldung, true}, EngFall{"MeldungSechsSerien", 6, PdfMeldung, true},
+                    EngFall{"ListeVierSerien", 4, PdfListe, true}, EngFall{"ListeSechsSerien", 6, PdfListe, true},
+                    EngFall{"GrafikVierSerien", 4, PdfGrafik, true}, EngFall{"GrafikSechsSerien", 6, PdfGrafik, true},
+                    EngFall{"Teilerwertung", 4, PdfTeiler, false}, EngFall{"Aufstellung", 4, PdfBlatt, false}),
+    [](const auto& fall) { return std::string(fall.param.name); });

@@ -79,6 +79,22 @@ TEST_F(ReportsDialog, ListKeepsEachLineupSoSelectionActsOnTheRightMatch)
 
 // The value the report units take: the chosen line-up, the names and sheet shown, and whether
 // the mail writes and attaches a report file (only for a match of the leader's data).
+TEST_F(ReportsDialog, ALongTeamNameKeepsItsEndAndShowsWholeAsToolTip)
+{
+    const std::string gast = Ansi("Schützengesellschaft Hubertus von 1888 Oberammergau-Unterammergau und Umgebung e.V. Abtlg. II");
+    InsertTestMannschaft(1, 0, "SV Tell I", gast, 2, 0, 5);
+    Intdat.AktMannschaftIndex = 0;
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    const QLabel* l = dlg.Labelmnamegast;
+    EXPECT_TRUE(l->text().startsWith(QString::fromUtf8("Schützengesellschaft"))) << l->text().toStdString();
+    EXPECT_TRUE(l->text().endsWith(" Abtlg. II")) << l->text().toStdString();
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+    EXPECT_EQ(l->toolTip(), QString::fromLatin1(gast.c_str()));
+    EXPECT_EQ(dlg.Labelmnameheim->text(), "SV Tell I");
+    EXPECT_EQ(dlg.Labelmnameheim->toolTip(), "");
+}
+
 TEST_F(ReportsDialog, MatchValueCarriesTheShownMatchAndTheAttachRule)
 {
     DreiMannschaften();

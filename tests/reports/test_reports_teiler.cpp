@@ -228,7 +228,7 @@ TEST_F(Grossanzeige, F6SwitchesItAndItsStateOutlivesTheOutputDialog)
 namespace {
 class TeilerDruck : public TeilerRanking {};
 
-TEST_F(TeilerDruck, OnePageWithPlacesCutNamesAndThreeValues)
+TEST_F(TeilerDruck, OnePageWithPlacesWholeNamesAndThreeValues)
 {
     Match();
     VereinDb.Exec("UPDATE Ergebnisse SET Sname = 'Abcdefghijklmnopqrstuvwxyz1234' WHERE Streifennr = '1';");
@@ -246,8 +246,7 @@ TEST_F(TeilerDruck, OnePageWithPlacesCutNamesAndThreeValues)
     EXPECT_TRUE(rec->Completed());
     const PrintPage& p = rec->pages[0];
     ASSERT_NE(p.FindText(QString::fromUtf8("Teilerwertung SV Grün - SG Nord:")), nullptr);
-    ASSERT_NE(p.FindText("Abcdefghijklmnopqrstuvwx"), nullptr);  // 24 characters
-    EXPECT_EQ(p.FindText("Abcdefghijklmnopqrstuvwxyz1234"), nullptr);
+    ASSERT_NE(p.FindText("Abcdefghijklmnopqrstuvwxyz1234"), nullptr);  // whole, not cut after 24 characters
     const PrintOp* erster = p.FindText("    1");
     const PrintOp* zweiter = p.FindText("    2");
     ASSERT_TRUE(erster && zweiter);
@@ -256,8 +255,8 @@ TEST_F(TeilerDruck, OnePageWithPlacesCutNamesAndThreeValues)
     EXPECT_EQ(erster->Right(), zweiter->Right());
     std::vector<QString> zeile1;
     for (const PrintOp& o : p.ops)
-        if (o.kind == PrintOp::Text && o.y1 == erster->y1) zeile1.push_back(o.text);
-    EXPECT_EQ(zeile1, (std::vector<QString>{"    1", "Abcdefghijklmnopqrstuvwx", QString::fromUtf8("SV Grün"), "23.5", " 0.0",
+        if (o.kind == PrintOp::Text && std::abs(o.y1 - erster->y1) < p.height / 140) zeile1.push_back(o.text);  // smaller letters stand lower
+    EXPECT_EQ(zeile1, (std::vector<QString>{"    1", "Abcdefghijklmnopqrstuvwxyz1234", QString::fromUtf8("SV Grün"), "23.5", " 0.0",
                                             " 0.0"}));
     EXPECT_NE(p.FindText("25.0"), nullptr);
     EXPECT_EQ(p.FindText("27.0"), nullptr);  // only three values print

@@ -4,6 +4,15 @@
 #include "data/Database.h"
 #include "support/Fixtures.h"
 
+namespace {
+// Whole rings and tenths of shot e.
+std::pair<int, int> Ring(int e, bool zehner)
+{
+    const int ring = zehner ? 10 : 10 - e % 3;
+    return {ring, ring * 10 + (zehner ? e % 10 : e % 5)};
+}
+}
+
 DruckMatch::DruckMatch(const DruckMatchForm& f)
 {
     Konfigdaten.Vereinsname = Ansi("SV Mühlheim 1897");
@@ -27,12 +36,15 @@ DruckMatch::DruckMatch(const DruckMatchForm& f)
             const std::string lane = std::to_string(heim ? i + 1 : i + 21);
             std::string name = Ansi(heim ? "Jörg Müller " : "Ärmel Straße ") + std::to_string(i + 1);
             if (!heim && i == 0 && !f.ersterGast.empty()) name = Ansi(f.ersterGast.c_str());
-            Schuesse(lane, f.serien);
+            Schuesse(lane, f.serien, 1, f.zehner);
             int ringe = 0, zehntel = 0;
             for (int e = 0; e < 10 * f.serien; ++e) {
-                ringe += 10 - e % 3;
-                zehntel += (10 - e % 3) * 10 + e % 5;
+                ringe += Ring(e, f.zehner).first;
+                zehntel += Ring(e, f.zehner).second;
             }
+            for (int e = 0; e < (f.teilerwerte ? 3 : 0); ++e)
+                VereinDb.Exec("INSERT INTO Teiler (Tindex, Streifennr, Ergnr, Teilerwert, Gflag) VALUES (?, ?, ?, ?, 1);",
+                              {SqlInt(Tindex), SqlText(lane), SqlInt(e), SqlInt(150 + 10 * i + 37 * e + (heim ? 0 : 5))});
             InsertTestErgebnis(Tindex, {heim, (heim ? 1000 : 2000) + i + 1, name, lane, i, ringe - i, zehntel - 10 * i});
         }
     }
@@ -40,13 +52,13 @@ DruckMatch::DruckMatch(const DruckMatchForm& f)
     NeuLaden();
 }
 
-void DruckMatch::Schuesse(const std::string& streifen, int serien, int kflag)
+void DruckMatch::Schuesse(const std::string& streifen, int serien, int kflag, bool zehner)
 {
     for (int e = 0; e < 10 * serien; ++e) {
-        const int ring = 10 - e % 3;
+        const auto [ring, zehntel] = Ring(e, zehner);
         VereinDb.Exec("INSERT INTO Schuss (Tindex, Streifennr, Ergnr, Ringwert, Ringwert_z, x, y, Kflag) "
                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?);",
-                      {SqlInt(Tindex), SqlText(streifen), SqlInt(e), SqlInt(ring), SqlInt(ring * 10 + e % 5),
+                      {SqlInt(Tindex), SqlText(streifen), SqlInt(e), SqlInt(ring), SqlInt(zehntel),
                        SqlInt((e % 7 - 3) * 60), SqlInt((e % 5 - 2) * 70), SqlInt(kflag)});
     }
 }
@@ -72,4 +84,9 @@ void DruckMatch::Umbenennen(const char* heim, const char* gast, const char* erst
     VereinDb.Exec("UPDATE Ergebnisse SET Sname = ? WHERE Tindex = ? AND Heimflag = 0 AND Ergnr = 0;",
                   {SqlText(Ansi(ersterGast)), SqlInt(Tindex)});
     NeuLaden();
+}
+
+AusgabeMatch DruckMatch::Ausgabe() const
+{
+    return {.Tindex = daten.Tindex, .Mschnameheim = daten.Mschnameheim, .Mschnamegast = daten.Mschnamegast, .ErgebnisLabels = sheet};
 }
