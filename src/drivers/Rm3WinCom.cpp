@@ -222,12 +222,15 @@ int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std
 bool TRm3WinCom::CutToRecord(std::string& line, bool cut)
 {
     // Noise or a record cut off before its CR in front of a record would hide the record's
-    // kind: the record is read from the last known beginning.
+    // kind: a record with fields is read from the last such beginning. The bare words are
+    // words of a message's text as well ("MEL ... START ..."): they count only in front.
     std::size_t start = std::string::npos;
-    for (const char* kind : {"SCH=", "WSC=", "STA", "WSE", "MEL", "TYP="}) {
+    for (const char* kind : {"SCH=", "WSC=", "TYP="}) {
         const std::size_t at = line.rfind(kind);
         if (at != std::string::npos && (start == std::string::npos || at > start)) start = at;
     }
+    if (start == std::string::npos && (StartsWith(line, "STA") || StartsWith(line, "WSE") || StartsWith(line, "MEL")))
+        start = 0;
     // A line without a known beginning is handed on as it is, unless its front was cut off.
     if (start == std::string::npos) return !cut;
     line.erase(0, start);

@@ -737,6 +737,22 @@ TEST_F(DisagErfassung, ARecordTheMachineSendsAgainIsStoredOnce)
     EXPECT_EQ(Zeilen("Schuss"), 3);
 }
 
+TEST_F(DisagErfassung, AMessageThatNamesStartKeepsTheCard)
+{
+    Aufstellung(2, 1);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=3;9.3;30.0;90.0;0", 0));
+    ASSERT_TRUE(maschine.SendLine("MEL Scheibe einlegen, dann START"));
+    // The machine missed our ACK and sends the record again: still the same card.
+    ASSERT_TRUE(maschine.SendLine("SCH=3;9.3;30.0;90.0;0"));
+    ASSERT_TRUE(maschine.SendLine("SCH=4;8.2;30.0;90.0;0"));
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        return VereinDb.Query("SELECT 1 FROM Schuss WHERE Ringwert_z = 82;").RowCount() == 1;
+    }));
+    EXPECT_EQ(Zeilen("Schuss"), 2);
+    EXPECT_EQ(SchussZeile(1)->ringwert_z, 82);
+}
+
 TEST_F(DisagErfassung, ValuesTypedRightAfterMachineShotsGoWhereTheyAreTyped)
 {
     Aufstellung(1, 0);

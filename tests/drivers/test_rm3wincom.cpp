@@ -468,6 +468,27 @@ TEST_F(Rm3WinTest, LineArrivingWhileAFrameIsSent)
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }
 
+TEST_F(Rm3WinTest, StaWseAndMelCountOnlyAtTheBeginningOfALine)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    // Machine messages whose text names a key or a kind of line.
+    const std::vector<std::string> lines = {"STA", "SCH=1;9.0;1.0;1.0;x", "MEL Scheibe einlegen, dann START", "MEL Neustart: WSE",
+                                            "MEL STA"};
+    for (const auto& l : lines) sim.SendLine(l);
+    ASSERT_TRUE(WaitForData(lines.size()));
+    EXPECT_EQ(data, lines);
+    // Settings changed without sending: the next string shows which restart sent it.
+    TRm3WinInitstring other;
+    other.SetTeilergrenze("99");
+    com.SetInitString(other);
+    sim.SendLine("WSE");
+    ASSERT_TRUE(WaitForCommands(1));
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(3));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{other.BuildString().str(), "EDI=1;1", "S=1;9.0;9.0;U"}));
+}
+
 TEST_F(Rm3WinTest, HandshakeDiscardsPartOfALine)
 {
     OpenAndSettle();
