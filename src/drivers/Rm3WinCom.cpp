@@ -56,11 +56,7 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
 {
     // The correction list and an exchange still waiting for its answer survive the reopening:
     // the machine knows nothing of it and expects every answer to repeat all items since "STA".
-    {
-        std::lock_guard lock(m_lineLock);
-        LineBuffer.clear();
-        m_lineOverflow = false;
-    }
+    EmptyLine();
     PortOpen = 1;
     if (!SendThread) {
         SendThread = std::make_unique<TRm3WinSendThread>(this);
@@ -69,6 +65,14 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
     // During a correction exchange the settings wait for its answer.
     if (EditMode) m_resetAfterEdit = true;
     Reset();
+}
+
+void TRm3WinCom::EmptyLine()
+{
+    // What was left of a line before the port closed never gets its end.
+    std::lock_guard lock(m_lineLock);
+    LineBuffer.clear();
+    m_lineOverflow = false;
 }
 
 void TRm3WinCom::OnBeforeCloseEvent(TCustomComPort*)
@@ -126,10 +130,12 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     // A lost line ends the exchange at once; it has been reported already.
     auto stopped = [&] { return (stopper && stopper->Terminated()) || LineLost(); };
-    // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
-    // other bytes are passed over until it comes or the time is up. A busy machine may run this
-    // thread late: before giving up, what is already waiting is still looked at.
-    auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
+    // Whether `wanted` came within the wait. The machine sends its own lines whenever it likes,
+    // also in the middle of the exchange: their bytes are lines, acknowledged and handed on, and
+    // the wait goes on. The other one of STX and ACK is a late answer to an earlier try. A busy
+    // machine may run this thread late: before giving up, what is already waiting is still
+    // looked at.
+    auto answer = [&](std::chrono::milliseconds wait, char wanted, char stale) {
         const auto until = std::chrono::steady_clock::now() + wait;
         int late = -1;   // bytes still to look at once the time is up
         for (;;) {
@@ -142,7 +148,8 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
             }
             char b;
             if (Read(&b, 1) != 1) continue;   // NUL bytes are dropped
-            if (b == wanted || anyByte) return b == wanted;
+            if (b == wanted) return true;
+            if (b != stale) TakeLineBytes(&b, 1);
         }
     };
     auto fail = [&] {
@@ -154,20 +161,18 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     bool handshake = false;
     for (int i = 0; i < tries && !handshake; ++i) {
         if (stopped()) return false;
-        // Only input is discarded: an ACK the receive path has just written must still go out.
-        ClearBuffer(true, false);
-        LineBuffer.clear();
-        m_lineOverflow = false;
+        // What waits is no answer to this ENQ: an STX or ACK is late, the rest is lines. A line
+        // in progress stays: the machine finishes it before it answers.
+        for (char b; Read(&b, 1) == 1;)
+            if (b != STX && b != ACK) TakeLineBytes(&b, 1);
         TransmitChar(ENQ);
-        // The machine may be in the middle of a line when the ENQ goes out and answers once
-        // the line is done: the line's bytes do not end the attempt before its time.
-        handshake = answer(m_timings.EnqWait, STX, false);
+        handshake = answer(m_timings.EnqWait, STX, ACK);
     }
     if (!handshake) return fail();
     for (int i = 0; i < m_timings.FrameTries; ++i) {
         if (stopped()) return false;
         WriteStr(frame);
-        if (answer(m_timings.AckWait, ACK, true)) return true;
+        if (answer(m_timings.AckWait, ACK, STX)) return true;
     }
     return fail();
 }
@@ -177,10 +182,14 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
     // Waits while a frame exchange holds the line, then takes everything that is waiting.
     std::lock_guard lock(m_lineLock);
     char buf[512];
-    for (int n; (n = Read(buf, sizeof buf)) > 0;)
-        TakeBytes(buf, n, [this](std::string line, bool cut) {
-            if (CutToRecord(line, cut)) LineReceived(std::move(line));
-        });
+    for (int n; (n = Read(buf, sizeof buf)) > 0;) TakeLineBytes(buf, n);
+}
+
+int TRm3WinCom::TakeLineBytes(const char* bytes, int n)
+{
+    return TakeBytes(bytes, n, [this](std::string line, bool cut) {
+        if (CutToRecord(line, cut)) LineReceived(std::move(line));
+    });
 }
 
 int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine)
@@ -398,6 +407,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
     Typ = "";
     TProbeScope scope(*this, true, true, false);
     SetConnected(true);
+    EmptyLine();
     const bool answered = SendFrame("TYP", m_timings.ConnectTries, true, nullptr);
     if (answered) {
         // The reply is the first line that begins with "TYP=". A line the machine sends with it

@@ -431,6 +431,62 @@ TEST_F(DisagErfassung, AShotArrivingWithTheInfoAnswerIsStored)
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
 }
 
+TEST_F(DisagErfassung, ALineAroundTheHandshakeIsStoredOnceAndThePortStaysOpen)
+{
+    Aufstellung(1, 0);
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
+    const std::string stx(1, DisagSimulator::STX);
+    auto zeile = [](int nr) { return DisagSimulator::LineBytes("SCH=" + std::to_string(nr) + ";10.4;25.5;265.0"); };
+    // The machine answers the next ENQ with these bytes (its STX among them).
+    std::string antwort;
+    std::atomic<bool> scharf{false};
+    maschine.SetAnswerEnq([&](int) {
+        if (!scharf.exchange(false)) return true;
+        maschine.Line.Write(antwort);
+        return false;
+    });
+    ZeigenUndEinstellen();
+    const struct {
+        const char* name;
+        std::function<void()> ausloesen;
+        std::string antwort;
+        const char* streifen;   // where the shot lands
+        int ergnr;
+        std::size_t boxen;      // the info box only
+        int acks;               // the probe also acknowledges its answer
+    } faelle[] = {
+        {"F10, line just before the STX", [] { ErgRingeDlg->ResetF10->trigger(); }, zeile(1) + stx, "12", 0, 0, 1},
+        {"F10, line just after the STX", [] { ErgRingeDlg->ResetF10->trigger(); }, stx + zeile(2), "12", 1, 0, 1},
+        {"Info, line just before the probe's STX", [] { ErgRingeDlg->Info->trigger(); }, zeile(3) + stx, "12", 2, 1, 2},
+        {"another lane, line just after the STX", [] { ErgRingeDlg->ComboBoxStreifennrChange(1); }, stx + zeile(4), "3", 0, 0, 1},
+    };
+    int schuesse = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxen.Clear();
+        maschine.ClearCounts();
+        antwort = f.antwort;
+        scharf = true;
+        f.ausloesen();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return VereinDb.Query("SELECT 1 FROM Schuss WHERE Tindex = 5 AND Streifennr = ? AND Ergnr = ?;",
+                                  {SqlText(f.streifen), SqlInt(f.ergnr)})
+                       .RowCount() == 1;
+        }));
+        // The settings string was taken: the exchange went through.
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            const auto c = maschine.Commands();
+            return !c.empty() && c.back() != "TYP";
+        }));
+        ProcessEventsFor(50ms);
+        EXPECT_EQ(Zeilen("Schuss"), ++schuesse);
+        EXPECT_EQ(maschine.LineAcks(), f.acks);
+        EXPECT_EQ(boxen.Shown().size(), f.boxen);
+        EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+        EXPECT_EQ(beeps, 0);
+    }
+}
+
 TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)
 {
     Aufstellung(1, 0);

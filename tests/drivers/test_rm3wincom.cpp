@@ -489,6 +489,46 @@ TEST_F(Rm3WinTest, StaWseAndMelCountOnlyAtTheBeginningOfALine)
     EXPECT_EQ(sim.Commands(), (std::vector<std::string>{other.BuildString().str(), "EDI=1;1", "S=1;9.0;9.0;U"}));
 }
 
+TEST_F(Rm3WinTest, ALineAroundTheHandshakeIsTakenAndTheCommandGoesOn)
+{
+    OpenAndSettle();
+    const std::string shot = "SCH=5;10.4;25.5;265.0";
+    const std::string stx(1, DisagSimulator::STX);
+    const struct {
+        const char* what;
+        std::string answer;   // the machine's bytes for the ENQ
+    } cases[] = {
+        {"line just before the STX", L(shot) + stx},
+        {"line just after the STX", stx + L(shot)},
+    };
+    int teilergrenze = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.clear();
+        sim.ClearCounts();
+        std::atomic<bool> answered{false};
+        sim.SetAnswerEnq([&](int) {
+            if (!answered.exchange(true)) sim.Line.Write(c.answer);
+            return false;
+        });
+        com.GetInitString()->SetTeilergrenze(AnsiString::Format("%d", ++teilergrenze));
+        ASSERT_TRUE(WaitForCommands(1));
+        ASSERT_TRUE(WaitForData(1));
+        ProcessEventsFor(50ms);
+        EXPECT_EQ(data, std::vector<std::string>{shot});
+        EXPECT_EQ(sim.LineAcks(), 1);
+        // One handshake and one frame: the line was no wrong answer.
+        EXPECT_EQ(sim.Enqs(), 1);
+        EXPECT_EQ(sim.FramesReceived(), 1);
+        EXPECT_EQ(errors, 0);
+        EXPECT_TRUE(sim.ProtocolErrors().empty());
+    }
+    const auto items = com.EditItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].Schussnr, 5);
+    EXPECT_EQ(items[1].Ringwert, "10.4");
+}
+
 TEST_F(Rm3WinTest, HandshakeDiscardsPartOfALine)
 {
     OpenAndSettle();
