@@ -415,17 +415,23 @@ bool TRm3WinCom::Test(AnsiString& Typ)
         std::optional<AnsiString> model;
         std::lock_guard lock(m_lineLock);
         int lines = 0;
-        const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
-        while (!model) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !WaitForInput(left)) break;
-            char buf[256];
-            const int n = Read(buf, sizeof buf);
-            lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
-                if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
-                else if (CutToRecord(line, cut)) LineReceived(std::move(line));
-            });
-        }
+        // Until `until`, or earlier once done() holds.
+        auto read = [&](std::chrono::steady_clock::time_point until, const std::function<bool()>& done) {
+            while (!done()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+                if (left.count() <= 0 || !WaitForInput(left)) return;
+                char buf[256];
+                const int n = Read(buf, sizeof buf);
+                lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
+                    if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
+                    else if (CutToRecord(line, cut)) LineReceived(std::move(line));
+                });
+            }
+        };
+        // The port closes after the probe, and what waits on it then is lost: the machine's
+        // lines are taken for the whole reply time, and a line begun is read to its end.
+        read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [] { return false; });
+        read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [&] { return LineBuffer.empty() && InputCount() == 0; });
         // A reply without a complete line is acknowledged all the same.
         if (lines == 0) TransmitChar(ACK);
         Typ = model.value_or(AnsiString());

@@ -416,19 +416,50 @@ TEST_F(DisagErfassung, NoiseOrACutOffRecordInFrontOfARecordDoesNotHideTheShot)
 TEST_F(DisagErfassung, AShotArrivingWithTheInfoAnswerIsStored)
 {
     Aufstellung(1, 0);
+    enum Schreiben { MitDerAntwort, DichtDahinter, NachDemAck };
+    const struct {
+        const char* name;
+        Schreiben schreiben;
+    } faelle[] = {
+        {"answer and shot in one go", MitDerAntwort},
+        {"shot in a write of its own right behind the answer", DichtDahinter},
+        {"shot as soon as the answer is acknowledged", NachDemAck},
+    };
+    Schreiben wie = MitDerAntwort;
+    int feld = 0;
+    auto schuss = [&] { return DisagSimulator::LineBytes("SCH=" + std::to_string(feld + 1) + ";9.8;123.4;90.0;0"); };
+    std::atomic<bool> schussFaellig{false};
+    maschine.SetOnLineAck([&] {
+        if (schussFaellig.exchange(false)) maschine.Line.Write(schuss());
+    });
     maschine.SetOnCommand([&](const std::string& text) {
         if (text != "TYP") return;
-        // The answer and a shot in one go.
-        ASSERT_TRUE(maschine.Line.Write(DisagSimulator::LineBytes("TYP=RM III") + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+        const std::string antwort = DisagSimulator::LineBytes("TYP=RM III");
+        schussFaellig = wie == NachDemAck;
+        ASSERT_TRUE(maschine.Line.Write(wie == MitDerAntwort ? antwort + schuss() : antwort));
+        if (wie == DichtDahinter) {
+            ASSERT_TRUE(maschine.Line.Write(schuss()));
+        }
     });
     ZeigenUndEinstellen();
-    ErgRingeDlg->Info->trigger();
-    ASSERT_EQ(boxen.Shown().size(), 1u);
-    EXPECT_EQ(boxen.Shown()[0].text.str().rfind("Auswertmaschine Disag Modell RM III\n", 0), 0u);
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
-    EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
-    EXPECT_EQ(Feld(0), "9");
-    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        wie = f.schreiben;
+        boxen.Clear();
+        maschine.ClearCounts();
+        ErgRingeDlg->Info->trigger();
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text.str().rfind("Auswertmaschine Disag Modell RM III\n", 0), 0u);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SchussZeile(feld).has_value(); }));
+        EXPECT_EQ(SchussZeile(feld), (Zeile{9, 98, 123, 0, 1}));
+        EXPECT_EQ(Feld(feld), "9");
+        EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+        // The answer and the shot: each acknowledged once.
+        EXPECT_EQ(maschine.LineAcks(), 2);
+        ++feld;
+    }
+    maschine.SetOnLineAck(nullptr);
+    EXPECT_EQ(Zeilen("Schuss"), 3);
 }
 
 TEST_F(DisagErfassung, ALineAroundTheHandshakeIsStoredOnceAndThePortStaysOpen)

@@ -668,19 +668,30 @@ TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
 TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
 {
     const std::string shot = "SCH=6;10.5;15.0;60.0";
+    enum Write { Together, RightBehind, OnceAcknowledged };
     const struct {
         const char* what;
         std::string reply;
+        Write shotWrite;   // Together: the shot is part of the reply
     } cases[] = {
-        {"shot after the answer", L("TYP=RM IV") + L(shot)},
-        {"shot before the answer", L(shot) + L("TYP=RM IV")},
+        {"shot after the answer", L("TYP=RM IV") + L(shot), Together},
+        {"shot before the answer", L(shot) + L("TYP=RM IV"), Together},
+        {"shot in a write of its own right behind the answer", L("TYP=RM IV"), RightBehind},
+        {"shot as soon as the answer is acknowledged", L("TYP=RM IV"), OnceAcknowledged},
     };
+    std::atomic<bool> shotDue{false};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data.clear();
         sim.ClearCounts();
+        shotDue = c.shotWrite == OnceAcknowledged;
+        sim.SetOnLineAck([&] {
+            if (shotDue.exchange(false)) sim.Line.Write(L(shot));
+        });
         sim.SetOnCommand([&](const std::string& t) {
-            if (t == "TYP") sim.Line.Write(c.reply);
+            if (t != "TYP") return;
+            sim.Line.Write(c.reply);
+            if (c.shotWrite == RightBehind) sim.Line.Write(L(shot));
         });
         AnsiString typ;
         EXPECT_TRUE(com.Test(typ));
@@ -690,10 +701,12 @@ TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
         ProcessEventsFor(30ms);
         EXPECT_EQ(data, std::vector<std::string>{shot});
     }
+    sim.SetOnLineAck(nullptr);
+    sim.SetOnCommand(nullptr);
     const auto items = com.EditItems();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].Schussnr, 6);
-    EXPECT_EQ(items[1].Ringwert, "10.5");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[3].Schussnr, 6);
+    EXPECT_EQ(items[3].Ringwert, "10.5");
     EXPECT_EQ(errors, 0);
 }
 
