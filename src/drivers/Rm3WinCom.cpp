@@ -56,11 +56,7 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
 {
     // The correction list and an exchange still waiting for its answer survive the reopening:
     // the machine knows nothing of it and expects every answer to repeat all items since "STA".
-    {
-        std::lock_guard lock(m_lineLock);
-        LineBuffer.clear();
-        m_lineOverflow = false;
-    }
+    EmptyLine();
     PortOpen = 1;
     if (!SendThread) {
         SendThread = std::make_unique<TRm3WinSendThread>(this);
@@ -69,6 +65,14 @@ void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
     // During a correction exchange the settings wait for its answer.
     if (EditMode) m_resetAfterEdit = true;
     Reset();
+}
+
+void TRm3WinCom::EmptyLine()
+{
+    // What was left of a line before the port closed never gets its end.
+    std::lock_guard lock(m_lineLock);
+    LineBuffer.clear();
+    m_lineOverflow = false;
 }
 
 void TRm3WinCom::OnBeforeCloseEvent(TCustomComPort*)
@@ -126,10 +130,12 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     const int cancel = stopper ? stopper->StopEvent().Fd() : -1;
     // A lost line ends the exchange at once; it has been reported already.
     auto stopped = [&] { return (stopper && stopper->Terminated()) || LineLost(); };
-    // Whether `wanted` came within the wait: with anyByte the first byte decides, otherwise
-    // other bytes are passed over until it comes or the time is up. A busy machine may run this
-    // thread late: before giving up, what is already waiting is still looked at.
-    auto answer = [&](std::chrono::milliseconds wait, char wanted, bool anyByte) {
+    // Whether `wanted` came within the wait. The machine sends its own lines whenever it likes,
+    // also in the middle of the exchange: their bytes are lines, acknowledged and handed on, and
+    // the wait goes on. The other one of STX and ACK is a late answer to an earlier try. A busy
+    // machine may run this thread late: before giving up, what is already waiting is still
+    // looked at.
+    auto answer = [&](std::chrono::milliseconds wait, char wanted, char stale) {
         const auto until = std::chrono::steady_clock::now() + wait;
         int late = -1;   // bytes still to look at once the time is up
         for (;;) {
@@ -142,7 +148,8 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
             }
             char b;
             if (Read(&b, 1) != 1) continue;   // NUL bytes are dropped
-            if (b == wanted || anyByte) return b == wanted;
+            if (b == wanted) return true;
+            if (b != stale) TakeLineBytes(&b, 1);
         }
     };
     auto fail = [&] {
@@ -154,20 +161,18 @@ bool TRm3WinCom::SendFrame(const AnsiString& text, int tries, bool quiet, const 
     bool handshake = false;
     for (int i = 0; i < tries && !handshake; ++i) {
         if (stopped()) return false;
-        // Only input is discarded: an ACK the receive path has just written must still go out.
-        ClearBuffer(true, false);
-        LineBuffer.clear();
-        m_lineOverflow = false;
+        // What waits is no answer to this ENQ: an STX or ACK is late, the rest is lines. A line
+        // in progress stays: the machine finishes it before it answers.
+        for (char b; Read(&b, 1) == 1;)
+            if (b != STX && b != ACK) TakeLineBytes(&b, 1);
         TransmitChar(ENQ);
-        // The machine may be in the middle of a line when the ENQ goes out and answers once
-        // the line is done: the line's bytes do not end the attempt before its time.
-        handshake = answer(m_timings.EnqWait, STX, false);
+        handshake = answer(m_timings.EnqWait, STX, ACK);
     }
     if (!handshake) return fail();
     for (int i = 0; i < m_timings.FrameTries; ++i) {
         if (stopped()) return false;
         WriteStr(frame);
-        if (answer(m_timings.AckWait, ACK, true)) return true;
+        if (answer(m_timings.AckWait, ACK, STX)) return true;
     }
     return fail();
 }
@@ -177,10 +182,14 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
     // Waits while a frame exchange holds the line, then takes everything that is waiting.
     std::lock_guard lock(m_lineLock);
     char buf[512];
-    for (int n; (n = Read(buf, sizeof buf)) > 0;)
-        TakeBytes(buf, n, [this](std::string line, bool cut) {
-            if (CutToRecord(line, cut)) LineReceived(std::move(line));
-        });
+    for (int n; (n = Read(buf, sizeof buf)) > 0;) TakeLineBytes(buf, n);
+}
+
+int TRm3WinCom::TakeLineBytes(const char* bytes, int n)
+{
+    return TakeBytes(bytes, n, [this](std::string line, bool cut) {
+        if (CutToRecord(line, cut)) LineReceived(std::move(line));
+    });
 }
 
 int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine)
@@ -222,12 +231,15 @@ int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std
 bool TRm3WinCom::CutToRecord(std::string& line, bool cut)
 {
     // Noise or a record cut off before its CR in front of a record would hide the record's
-    // kind: the record is read from the last known beginning.
+    // kind: a record with fields is read from the last such beginning. The bare words are
+    // words of a message's text as well ("MEL ... START ..."): they count only in front.
     std::size_t start = std::string::npos;
-    for (const char* kind : {"SCH=", "WSC=", "STA", "WSE", "MEL", "TYP="}) {
+    for (const char* kind : {"SCH=", "WSC=", "TYP="}) {
         const std::size_t at = line.rfind(kind);
         if (at != std::string::npos && (start == std::string::npos || at > start)) start = at;
     }
+    if (start == std::string::npos && (StartsWith(line, "STA") || StartsWith(line, "WSE") || StartsWith(line, "MEL")))
+        start = 0;
     // A line without a known beginning is handed on as it is, unless its front was cut off.
     if (start == std::string::npos) return !cut;
     line.erase(0, start);
@@ -395,6 +407,7 @@ bool TRm3WinCom::Test(AnsiString& Typ)
     Typ = "";
     TProbeScope scope(*this, true, true, false);
     SetConnected(true);
+    EmptyLine();
     const bool answered = SendFrame("TYP", m_timings.ConnectTries, true, nullptr);
     if (answered) {
         // The reply is the first line that begins with "TYP=". A line the machine sends with it
@@ -402,17 +415,23 @@ bool TRm3WinCom::Test(AnsiString& Typ)
         std::optional<AnsiString> model;
         std::lock_guard lock(m_lineLock);
         int lines = 0;
-        const auto until = std::chrono::steady_clock::now() + m_timings.ReplyWait;
-        while (!model) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || !WaitForInput(left)) break;
-            char buf[256];
-            const int n = Read(buf, sizeof buf);
-            lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
-                if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
-                else if (CutToRecord(line, cut)) LineReceived(std::move(line));
-            });
-        }
+        // Until `until`, or earlier once done() holds.
+        auto read = [&](std::chrono::steady_clock::time_point until, const std::function<bool()>& done) {
+            while (!done()) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+                if (left.count() <= 0 || !WaitForInput(left)) return;
+                char buf[256];
+                const int n = Read(buf, sizeof buf);
+                lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
+                    if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
+                    else if (CutToRecord(line, cut)) LineReceived(std::move(line));
+                });
+            }
+        };
+        // The port closes after the probe, and what waits on it then is lost: the machine's
+        // lines are taken for the whole reply time, and a line begun is read to its end.
+        read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [] { return false; });
+        read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [&] { return LineBuffer.empty() && InputCount() == 0; });
         // A reply without a complete line is acknowledged all the same.
         if (lines == 0) TransmitChar(ACK);
         Typ = model.value_or(AnsiString());

@@ -85,8 +85,12 @@ private:
     // acknowledged at once and given to onLine without its checksum character; cut: its front
     // was cut off (longer than MaxLine). Returns the number of lines acknowledged.
     int TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine);
-    // The record in a received line, from its last known beginning; false: noise, dropped.
+    // TakeBytes with the receive path's handling of each line (caller holds m_lineLock).
+    int TakeLineBytes(const char* bytes, int n);
+    // The record in a received line: from the last beginning of a record with fields, else a
+    // bare "STA", "WSE" or "MEL" in front; false: noise, dropped.
     static bool CutToRecord(std::string& line, bool cut);
+    void EmptyLine();   // a new opening starts with no line
     void OnAfterOpenEvent(TCustomComPort* Sender);
     void OnBeforeCloseEvent(TCustomComPort* Sender);
     void LineReceived(std::string line);

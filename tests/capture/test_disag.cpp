@@ -437,19 +437,106 @@ TEST_F(DisagErfassung, NoiseOrACutOffRecordInFrontOfARecordDoesNotHideTheShot)
 TEST_F(DisagErfassung, AShotArrivingWithTheInfoAnswerIsStored)
 {
     Aufstellung(1, 0);
+    enum Schreiben { MitDerAntwort, DichtDahinter, NachDemAck };
+    const struct {
+        const char* name;
+        Schreiben schreiben;
+    } faelle[] = {
+        {"answer and shot in one go", MitDerAntwort},
+        {"shot in a write of its own right behind the answer", DichtDahinter},
+        {"shot as soon as the answer is acknowledged", NachDemAck},
+    };
+    Schreiben wie = MitDerAntwort;
+    int feld = 0;
+    auto schuss = [&] { return DisagSimulator::LineBytes("SCH=" + std::to_string(feld + 1) + ";9.8;123.4;90.0;0"); };
+    std::atomic<bool> schussFaellig{false};
+    maschine.SetOnLineAck([&] {
+        if (schussFaellig.exchange(false)) maschine.Line.Write(schuss());
+    });
     maschine.SetOnCommand([&](const std::string& text) {
         if (text != "TYP") return;
-        // The answer and a shot in one go.
-        ASSERT_TRUE(maschine.Line.Write(DisagSimulator::LineBytes("TYP=RM III") + DisagSimulator::LineBytes("SCH=1;9.8;123.4;90.0;0")));
+        const std::string antwort = DisagSimulator::LineBytes("TYP=RM III");
+        schussFaellig = wie == NachDemAck;
+        ASSERT_TRUE(maschine.Line.Write(wie == MitDerAntwort ? antwort + schuss() : antwort));
+        if (wie == DichtDahinter) {
+            ASSERT_TRUE(maschine.Line.Write(schuss()));
+        }
     });
     ZeigenUndEinstellen();
-    ErgRingeDlg->Info->trigger();
-    ASSERT_EQ(boxen.Shown().size(), 1u);
-    EXPECT_EQ(boxen.Shown()[0].text.str().rfind("Auswertmaschine Disag Modell RM III\n", 0), 0u);
-    ASSERT_TRUE(ProcessEventsUntil([] { return SchussZeile(0).has_value(); }));
-    EXPECT_EQ(SchussZeile(0), (Zeile{9, 98, 123, 0, 1}));
-    EXPECT_EQ(Feld(0), "9");
-    EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        wie = f.schreiben;
+        boxen.Clear();
+        maschine.ClearCounts();
+        ErgRingeDlg->Info->trigger();
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text.str().rfind("Auswertmaschine Disag Modell RM III\n", 0), 0u);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SchussZeile(feld).has_value(); }));
+        EXPECT_EQ(SchussZeile(feld), (Zeile{9, 98, 123, 0, 1}));
+        EXPECT_EQ(Feld(feld), "9");
+        EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+        // The answer and the shot: each acknowledged once.
+        EXPECT_EQ(maschine.LineAcks(), 2);
+        ++feld;
+    }
+    maschine.SetOnLineAck(nullptr);
+    EXPECT_EQ(Zeilen("Schuss"), 3);
+}
+
+TEST_F(DisagErfassung, ALineAroundTheHandshakeIsStoredOnceAndThePortStaysOpen)
+{
+    Aufstellung(1, 0);
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
+    const std::string stx(1, DisagSimulator::STX);
+    auto zeile = [](int nr) { return DisagSimulator::LineBytes("SCH=" + std::to_string(nr) + ";10.4;25.5;265.0"); };
+    // The machine answers the next ENQ with these bytes (its STX among them).
+    std::string antwort;
+    std::atomic<bool> scharf{false};
+    maschine.SetAnswerEnq([&](int) {
+        if (!scharf.exchange(false)) return true;
+        maschine.Line.Write(antwort);
+        return false;
+    });
+    ZeigenUndEinstellen();
+    const struct {
+        const char* name;
+        std::function<void()> ausloesen;
+        std::string antwort;
+        const char* streifen;   // where the shot lands
+        int ergnr;
+        std::size_t boxen;      // the info box only
+        int acks;               // the probe also acknowledges its answer
+    } faelle[] = {
+        {"F10, line just before the STX", [] { ErgRingeDlg->ResetF10->trigger(); }, zeile(1) + stx, "12", 0, 0, 1},
+        {"F10, line just after the STX", [] { ErgRingeDlg->ResetF10->trigger(); }, stx + zeile(2), "12", 1, 0, 1},
+        {"Info, line just before the probe's STX", [] { ErgRingeDlg->Info->trigger(); }, zeile(3) + stx, "12", 2, 1, 2},
+        {"another lane, line just after the STX", [] { ErgRingeDlg->ComboBoxStreifennrChange(1); }, stx + zeile(4), "3", 0, 0, 1},
+    };
+    int schuesse = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxen.Clear();
+        maschine.ClearCounts();
+        antwort = f.antwort;
+        scharf = true;
+        f.ausloesen();
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            return VereinDb.Query("SELECT 1 FROM Schuss WHERE Tindex = 5 AND Streifennr = ? AND Ergnr = ?;",
+                                  {SqlText(f.streifen), SqlInt(f.ergnr)})
+                       .RowCount() == 1;
+        }));
+        // The settings string was taken: the exchange went through.
+        ASSERT_TRUE(ProcessEventsUntil([&] {
+            const auto c = maschine.Commands();
+            return !c.empty() && c.back() != "TYP";
+        }));
+        ProcessEventsFor(50ms);
+        EXPECT_EQ(Zeilen("Schuss"), ++schuesse);
+        EXPECT_EQ(maschine.LineAcks(), f.acks);
+        EXPECT_EQ(boxen.Shown().size(), f.boxen);
+        EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
+        EXPECT_EQ(beeps, 0);
+    }
 }
 
 TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)
@@ -756,6 +843,22 @@ TEST_F(DisagErfassung, ARecordTheMachineSendsAgainIsStoredOnce)
     ProcessEventsFor(std::chrono::milliseconds(20));
     ASSERT_TRUE(SendeSchuss("SCH=4;8.2;30.0;90.0;0", 2));
     EXPECT_EQ(Zeilen("Schuss"), 3);
+}
+
+TEST_F(DisagErfassung, AMessageThatNamesStartKeepsTheCard)
+{
+    Aufstellung(2, 1);
+    ZeigenUndEinstellen();
+    ASSERT_TRUE(SendeSchuss("SCH=3;9.3;30.0;90.0;0", 0));
+    ASSERT_TRUE(maschine.SendLine("MEL Scheibe einlegen, dann START"));
+    // The machine missed our ACK and sends the record again: still the same card.
+    ASSERT_TRUE(maschine.SendLine("SCH=3;9.3;30.0;90.0;0"));
+    ASSERT_TRUE(maschine.SendLine("SCH=4;8.2;30.0;90.0;0"));
+    ASSERT_TRUE(ProcessEventsUntil([] {
+        return VereinDb.Query("SELECT 1 FROM Schuss WHERE Ringwert_z = 82;").RowCount() == 1;
+    }));
+    EXPECT_EQ(Zeilen("Schuss"), 2);
+    EXPECT_EQ(SchussZeile(1)->ringwert_z, 82);
 }
 
 TEST_F(DisagErfassung, ValuesTypedRightAfterMachineShotsGoWhereTheyAreTyped)

@@ -468,6 +468,67 @@ TEST_F(Rm3WinTest, LineArrivingWhileAFrameIsSent)
     EXPECT_TRUE(sim.ProtocolErrors().empty());
 }
 
+TEST_F(Rm3WinTest, StaWseAndMelCountOnlyAtTheBeginningOfALine)
+{
+    OpenAndSettle();
+    sim.ClearCounts();
+    // Machine messages whose text names a key or a kind of line.
+    const std::vector<std::string> lines = {"STA", "SCH=1;9.0;1.0;1.0;x", "MEL Scheibe einlegen, dann START", "MEL Neustart: WSE",
+                                            "MEL STA"};
+    for (const auto& l : lines) sim.SendLine(l);
+    ASSERT_TRUE(WaitForData(lines.size()));
+    EXPECT_EQ(data, lines);
+    // Settings changed without sending: the next string shows which restart sent it.
+    TRm3WinInitstring other;
+    other.SetTeilergrenze("99");
+    com.SetInitString(other);
+    sim.SendLine("WSE");
+    ASSERT_TRUE(WaitForCommands(1));
+    sim.SendLine("WSC=-");
+    ASSERT_TRUE(WaitForCommands(3));
+    EXPECT_EQ(sim.Commands(), (std::vector<std::string>{other.BuildString().str(), "EDI=1;1", "S=1;9.0;9.0;U"}));
+}
+
+TEST_F(Rm3WinTest, ALineAroundTheHandshakeIsTakenAndTheCommandGoesOn)
+{
+    OpenAndSettle();
+    const std::string shot = "SCH=5;10.4;25.5;265.0";
+    const std::string stx(1, DisagSimulator::STX);
+    const struct {
+        const char* what;
+        std::string answer;   // the machine's bytes for the ENQ
+    } cases[] = {
+        {"line just before the STX", L(shot) + stx},
+        {"line just after the STX", stx + L(shot)},
+    };
+    int teilergrenze = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.clear();
+        sim.ClearCounts();
+        std::atomic<bool> answered{false};
+        sim.SetAnswerEnq([&](int) {
+            if (!answered.exchange(true)) sim.Line.Write(c.answer);
+            return false;
+        });
+        com.GetInitString()->SetTeilergrenze(AnsiString::Format("%d", ++teilergrenze));
+        ASSERT_TRUE(WaitForCommands(1));
+        ASSERT_TRUE(WaitForData(1));
+        ProcessEventsFor(50ms);
+        EXPECT_EQ(data, std::vector<std::string>{shot});
+        EXPECT_EQ(sim.LineAcks(), 1);
+        // One handshake and one frame: the line was no wrong answer.
+        EXPECT_EQ(sim.Enqs(), 1);
+        EXPECT_EQ(sim.FramesReceived(), 1);
+        EXPECT_EQ(errors, 0);
+        EXPECT_TRUE(sim.ProtocolErrors().empty());
+    }
+    const auto items = com.EditItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].Schussnr, 5);
+    EXPECT_EQ(items[1].Ringwert, "10.4");
+}
+
 TEST_F(Rm3WinTest, HandshakeDiscardsPartOfALine)
 {
     OpenAndSettle();
@@ -607,19 +668,30 @@ TEST_F(Rm3WinTest, ProbeWaitsForTheLineThatBeginsWithTyp)
 TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
 {
     const std::string shot = "SCH=6;10.5;15.0;60.0";
+    enum Write { Together, RightBehind, OnceAcknowledged };
     const struct {
         const char* what;
         std::string reply;
+        Write shotWrite;   // Together: the shot is part of the reply
     } cases[] = {
-        {"shot after the answer", L("TYP=RM IV") + L(shot)},
-        {"shot before the answer", L(shot) + L("TYP=RM IV")},
+        {"shot after the answer", L("TYP=RM IV") + L(shot), Together},
+        {"shot before the answer", L(shot) + L("TYP=RM IV"), Together},
+        {"shot in a write of its own right behind the answer", L("TYP=RM IV"), RightBehind},
+        {"shot as soon as the answer is acknowledged", L("TYP=RM IV"), OnceAcknowledged},
     };
+    std::atomic<bool> shotDue{false};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         data.clear();
         sim.ClearCounts();
+        shotDue = c.shotWrite == OnceAcknowledged;
+        sim.SetOnLineAck([&] {
+            if (shotDue.exchange(false)) sim.Line.Write(L(shot));
+        });
         sim.SetOnCommand([&](const std::string& t) {
-            if (t == "TYP") sim.Line.Write(c.reply);
+            if (t != "TYP") return;
+            sim.Line.Write(c.reply);
+            if (c.shotWrite == RightBehind) sim.Line.Write(L(shot));
         });
         AnsiString typ;
         EXPECT_TRUE(com.Test(typ));
@@ -629,10 +701,12 @@ TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
         ProcessEventsFor(30ms);
         EXPECT_EQ(data, std::vector<std::string>{shot});
     }
+    sim.SetOnLineAck(nullptr);
+    sim.SetOnCommand(nullptr);
     const auto items = com.EditItems();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[1].Schussnr, 6);
-    EXPECT_EQ(items[1].Ringwert, "10.5");
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[3].Schussnr, 6);
+    EXPECT_EQ(items[3].Ringwert, "10.5");
     EXPECT_EQ(errors, 0);
 }
 

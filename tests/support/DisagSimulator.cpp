@@ -22,6 +22,12 @@ void DisagSimulator::SetOnCommand(std::function<void(const std::string&)> handle
     m_onCommand = std::move(handler);
 }
 
+void DisagSimulator::SetOnLineAck(std::function<void()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onLineAck = std::move(handler);
+}
+
 char DisagSimulator::Checksum(std::string_view text)
 {
     unsigned x = 0;
@@ -51,6 +57,7 @@ bool DisagSimulator::SendLine(std::string_view text)
 void DisagSimulator::OnByte(uint8_t b)
 {
     std::function<void(const std::string&)> command;
+    std::function<void()> lineAck;
     std::string text;
     bool answer = false, ack = false;
     {
@@ -66,6 +73,7 @@ void DisagSimulator::OnByte(uint8_t b)
         } else if (b == ACK) {
             ++m_lineAcks;
             if (!m_frame.empty()) m_errors.push_back("ACK inside a frame: " + m_frame);
+            lineAck = m_onLineAck;
         } else if (b == CR) {
             ++m_frames;
             if (m_frame.empty()) {
@@ -88,6 +96,7 @@ void DisagSimulator::OnByte(uint8_t b)
     }
     m_cv.notify_all();
     if (answer) Line.Write(std::string(1, STX));
+    if (lineAck) lineAck();
     if (b != CR) return;
     if (ack) Line.Write(std::string(1, ACK));
     // Only once the ACK is on the line: the command counts and the machine may send again

@@ -21,6 +21,8 @@ public:
     void SetAckFrames(bool ack) { m_ackFrames = ack; }
     // Runs on the simulator's thread after a frame was acknowledged, with its text.
     void SetOnCommand(std::function<void(const std::string& text)> handler);
+    // Runs on the simulator's thread after the program acknowledged a machine line.
+    void SetOnLineAck(std::function<void()> handler);
 
     // The checksum character of a text, computed as the machine does.
     static char Checksum(std::string_view text);
@@ -52,6 +54,7 @@ private:
     mutable std::condition_variable m_cv;
     std::function<bool(int)> m_answerEnq;
     std::function<void(const std::string&)> m_onCommand;
+    std::function<void()> m_onLineAck;
     std::atomic<bool> m_ackFrames{true};
     std::string m_frame;
     bool m_inExchange = false;   // STX sent, frame not yet complete
