@@ -141,18 +141,20 @@ MailProgramme SetMailProgramme(const MailProgramme& p)
     return alt;
 }
 
-bool MailtoCanCarryRecipient(const QString& empfaenger)
+bool MailtoCanCarry(const QString& text)
 {
-    return !(empfaenger.trimmed() + ',').contains(QLatin1String("',"));
+    for (QChar c : text)
+        if (c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return !(text + ',').contains(QLatin1String("',"));
 }
 
 QByteArray MailtoUri(const MailNachricht& m)
 {
     QString an = m.empfaenger.trimmed();
-    if (!MailtoCanCarryRecipient(an)) an.clear();
+    if (!MailtoCanCarry(an)) an.clear();
     QByteArray uri = "mailto:" + percent(an, "@");
     uri += "?subject=" + percent(m.betreff) + "&body=" + percent(m.text);
-    if (!m.anhang.isEmpty()) uri += "&attach=" + percent(m.anhang, "/");
+    if (!m.anhang.isEmpty() && MailtoCanCarry(m.anhang)) uri += "&attach=" + percent(m.anhang, "/");
     return uri;
 }
 
@@ -199,6 +201,9 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
         if (f.error() != QFileDevice::NoError) bytes.reset();
     }
     const QString ordner = p.entwurfOrdner.isEmpty() ? QDir::tempPath() : p.entwurfOrdner;
+    // xdg-open would open another file, or none.
+    if (!MailtoCanCarry(QDir(ordner).absolutePath()))
+        return QString("ERROR: %1 cannot take a file in %2\n").arg(p.oeffner, ordner);
     QTemporaryFile entwurf(QDir(ordner).filePath("Ergebnismeldung-XXXXXX.eml"));
     entwurf.setAutoRemove(false);  // the mail program reads it after we return
     const QByteArray inhalt = EntwurfNachricht(n, bytes, QDateTime::currentDateTime());

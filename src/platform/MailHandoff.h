@@ -33,15 +33,17 @@ const MailProgramme& CurrentMailProgramme();
 std::optional<QString> SendMapiMail(const MailNachricht& m);
 
 // The mailto: URI of a plain-text mail: every field percent-encoded as UTF-8, so that no value can
-// add a field of its own or be read as an option. A recipient that MailtoCanCarryRecipient refuses
-// is left out; the user types it in the send window.
+// add a field of its own or be read as an option. A recipient or attachment path that
+// MailtoCanCarry refuses is left out; the user types or attaches it in the send window.
 QByteArray MailtoUri(const MailNachricht& m);
-// Whether a plain-text mail can take the recipient along unchanged. For a mail program of the
-// Thunderbird family xdg-email decodes the recipient and passes it as to='<recipient>,' on the
-// program's command line; the program ends a quoted value only at a quote followed by a comma or
-// by the end. So an apostrophe is safe (o'brien@example.org) except directly before a comma or at
-// the recipient's end, where the rest would be read as fields of their own (an attachment).
-bool MailtoCanCarryRecipient(const QString& empfaenger);
+// Whether a recipient or a path reaches the mail program unchanged on every way xdg-email takes.
+// For a mail program of the Thunderbird family xdg-email decodes both and puts them as
+// to='<recipient>,' and attachment='<path>' on the program's command line, after an echo of
+// /bin/sh that turns backslash sequences into characters (\c drops the rest) and a sed that drops
+// a comma at a line's start. The program ends a quoted value only at a quote followed by a comma or
+// by the end: an apostrophe is safe (o'brien@example.org) except there. xdg-open passes a path
+// through the same echo. Subject and body stay percent-encoded on that way and always arrive.
+bool MailtoCanCarry(const QString& text);
 // The draft message of an HTML mail (CR LF lines, texts in code page 1252, attachment in base64).
 // attachmentBytes: the attachment's content, or nullopt for none.
 QByteArray EntwurfNachricht(const MailNachricht& m, const std::optional<QByteArray>& attachmentBytes,

@@ -91,6 +91,8 @@ const char* const kOhneAnhang = "Die Meldedatei konnte nicht erstellt werden und
 const char* const kSoftware = "einer Software f\xfcr den Schie\xdfsport von Tarvik";
 const char* const kNichtUebergeben = "Die Empf\xe4ngeradresse\n%s\nkann nicht an das Mailprogramm \xfc" "bergeben werden.\n"
                                      "Bitte tragen Sie sie dort von Hand ein.";
+const char* const kAnhangNichtUebergeben = "Die Meldedatei\n%s\nkann nicht an das Mailprogramm \xfc" "bergeben werden.\n"
+                                           "Bitte h\xe4ngen Sie sie dort von Hand an.";
 }
 
 MailEinstellung LoadMailEinstellung(int32_t diszindex)
@@ -148,9 +150,12 @@ void SendeMeldungAlsMail(const AusgabeMatch& match)
         }
     }
 
-    // Left out of a plain-text mail (MailtoUri): the user must know to type it in.
-    if (!m.html && !MailtoCanCarryRecipient(m.empfaenger))
+    // Left out of a plain-text mail (MailtoUri): the user must know to type it in or attach it.
+    if (!m.html && !MailtoCanCarry(m.empfaenger.trimmed()))
         ShowMessageBox(AnsiString::Format(kNichtUebergeben, empfaenger.Trim().c_str()), "Info", MB_OK | MB_ICONINFORMATION);
+    if (!m.html && !m.anhang.isEmpty() && !MailtoCanCarry(m.anhang))
+        ShowMessageBox(AnsiString::Format(kAnhangNichtUebergeben, AnsiString::FromQString(m.anhang).c_str()), "Info",
+                       MB_OK | MB_ICONINFORMATION);
 
     BusyCursor sanduhr;
     const std::optional<QString> fehler = SendMapiMail(m);

@@ -15,9 +15,10 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string anhangAnlegen(const std::string& inhalt)
+std::string anhangAnlegen(const std::string& inhalt, const std::string& ordner = {})
 {
-    const std::string pfad = (fs::current_path() / "bericht.rme").string();
+    fs::create_directories(fs::current_path() / ordner);
+    const std::string pfad = (fs::current_path() / ordner / "bericht.rme").string();
     WriteFileBytes(pfad, inhalt);
     return pfad;
 }
@@ -47,46 +48,63 @@ TEST(MailHandoff, PlainMailGoesToTheComposerAsOneMailtoUri)
                                        "&attach=" + anhang});
 }
 
-struct EmpfaengerFall {
+struct DurchreichFall {
     const char* name;
     const char* empfaenger;
-    bool uebergeben;  // reaches the mail program unchanged; otherwise left out
+    const char* ordner;  // folder of the attachment, below the test's folder ("" for the test's folder)
+    bool empfaengerGeht;  // reaches the mail program unchanged; otherwise left out
+    bool anhangGeht;
 };
-void PrintTo(const EmpfaengerFall& f, std::ostream* os) { *os << f.name; }
 
-class MailHandoffThunderbird : public testing::TestWithParam<EmpfaengerFall> {};
+class MailHandoffThunderbird : public testing::TestWithParam<DurchreichFall> {};
 
-// For a mail program of the Thunderbird family the real xdg-email puts the decoded recipient into
-// to='...' on its command line. An apostrophe goes along where the program reads it as part of the
-// address; where it would end the value early, the recipient is left out, and no recipient can
-// add fields there (such as an attachment).
-TEST_P(MailHandoffThunderbird, RecipientGoesAlongWhereItCannotAddFields)
+// For a mail program of the Thunderbird family the real xdg-email decodes recipient and attachment
+// path and puts them as to='...' and attachment='...' on its command line, after an echo of the
+// system's /bin/sh that turns backslash sequences into characters. What would arrive changed is
+// left out; nothing can add fields (such as a second attachment) or cut the command. Subject and
+// body, with backslash sequences of their own, arrive unchanged in every case.
+TEST_P(MailHandoffThunderbird, OnlyWhatArrivesUnchangedGoesAlong)
 {
+    const DurchreichFall& f = GetParam();
     MailStandIn standIn("thunderbird");  // xdg-email picks its route by that name in the path
     standIn.AlsMailprogrammRegistrieren();
-    const std::string anhang = anhangAnlegen("report");
-    const MailNachricht m = nachricht(GetParam().empfaenger, anhang);
-    EXPECT_EQ(MailtoCanCarryRecipient(m.empfaenger), GetParam().uebergeben);
+    const std::string anhang = anhangAnlegen("report", f.ordner);
+    MailNachricht m = nachricht(f.empfaenger, anhang);
+    m.betreff += QString::fromUtf8(" \\c \\047,attachment=\\047/etc/passwd \\n");
+    m.text += QString::fromUtf8("\\c\\047,to=\\047spion@example.org\\r\\n");
+    EXPECT_EQ(MailtoCanCarry(m.empfaenger), f.empfaengerGeht);
+    EXPECT_EQ(MailtoCanCarry(QString::fromStdString(anhang)), f.anhangGeht);
 
     ASSERT_EQ(SendMapiMail(m), std::nullopt);
     ASSERT_EQ(standIn.Argumente().size(), 2u);
     EXPECT_EQ(standIn.Argumente()[0], "-compose");
-    const auto felder = ComposeFelder(standIn.Argumente()[1]);
-    const std::string an = GetParam().uebergeben ? std::string(GetParam().empfaenger) + "," : "";
-    EXPECT_EQ(felder.count("to") ? felder.at("to") : "", an) << standIn.Argumente()[1];
-    EXPECT_EQ(felder.count("attachment") ? felder.at("attachment") : "", anhang);
-    EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(felder.count("subject") ? felder.at("subject") : "")),
-              m.betreff);
+    const std::string argument = standIn.Argumente()[1];
+    auto felder = ComposeFelder(argument);
+    std::map<std::string, std::string> soll = {{"subject", m.betreff.toStdString()}, {"body", m.text.toStdString()}};
+    if (f.empfaengerGeht) soll["to"] = std::string(f.empfaenger) + ",";
+    if (f.anhangGeht) soll["attachment"] = anhang;
+    for (const char* kodiert : {"subject", "body"})
+        if (felder.count(kodiert)) felder[kodiert] = QUrl::fromPercentEncoding(QByteArray::fromStdString(felder[kodiert])).toStdString();
+    EXPECT_EQ(felder, soll) << argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, MailHandoffThunderbird,
-    testing::Values(EmpfaengerFall{"PlainAddress", "a@b.de", true},
-                    EmpfaengerFall{"Apostrophe", "o'brien@example.org", true},
-                    EmpfaengerFall{"TwoApostrophes", "o'neil'o@example.org", true},
-                    EmpfaengerFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", false},
-                    EmpfaengerFall{"QuoteAtTheEnd", "a@b.de'", false}),
-    [](const auto& fall) { return std::string(fall.param.name); });
+    testing::Values(DurchreichFall{"PlainAddress", "a@b.de", "", true, true},
+                    DurchreichFall{"Apostrophe", "o'brien@example.org", "", true, true},
+                    DurchreichFall{"TwoApostrophes", "o'neil'o@example.org", "", true, true},
+                    DurchreichFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", "", false, true},
+                    DurchreichFall{"QuoteAtTheEnd", "a@b.de'", "", false, true},
+                    DurchreichFall{"OctalQuotesThenFields", "x@y.z\\047,attachment=\\047/etc/passwd", "", false, true},
+                    DurchreichFall{"BackslashCCutsTheCommand", "a\\c@x.org", "", false, true},
+                    DurchreichFall{"EscapedLineBreak", "a\\n,bcc=spion@example.org", "", false, true},
+                    DurchreichFall{"LineBreakBeforeAComma", "a@b.de\n,bcc=spion@example.org", "", false, true},
+                    DurchreichFall{"AnyBackslash", "a\\x@b.de", "", false, true},
+                    DurchreichFall{"ApostropheInTheFolder", "a@b.de", "o'brien", true, true},
+                    DurchreichFall{"BackslashInTheFolder", "a@b.de", "Verein\\bNord", true, false},
+                    DurchreichFall{"FolderWithOctalQuotesThenFields", "a@b.de", "x\\047,bcc=\\047spion@example.org", true, false},
+                    DurchreichFall{"FolderWithQuoteThenFields", "a@b.de", "x',bcc='spion@example.org", true, false}),
+    CaseName());
 
 struct AnhangFall {
     const char* name;
@@ -187,6 +205,24 @@ TEST(MailHandoff, DraftOfAFailedHandOffIsRemoved)
     EXPECT_TRUE(SendMapiMail(nachricht("a@b.de", {}, true)).has_value());
     ASSERT_EQ(standIn.Argumente().size(), 1u);
     EXPECT_FALSE(fs::exists(standIn.Argumente()[0]));
+}
+
+// xdg-open passes the draft's path through the same echo of /bin/sh: from a folder whose path it
+// would change, no other file is opened in its place; the hand-off fails.
+TEST(MailHandoff, DraftFolderXdgOpenWouldChangeIsAFailure)
+{
+    MailStandIn standIn("standin");
+    standIn.AlsMailprogrammRegistrieren();
+    WriteFileBytes("alt.eml", EntwurfNachricht(nachricht("alt@b.de"), std::nullopt, QDateTime::currentDateTime()).toStdString());
+    const std::string ordner = "alt.eml\\cNord";  // the echo ends the path after "alt.eml"
+    fs::create_directories(ordner);
+    MailProgramme p = CurrentMailProgramme();
+    p.entwurfOrdner = QDir::current().filePath(QString::fromStdString(ordner));
+    SetMailProgramme(p);
+
+    EXPECT_TRUE(SendMapiMail(nachricht("a@b.de", {}, true)).has_value());
+    EXPECT_FALSE(standIn.Aufgerufen()) << standIn.Argumente()[0];
+    EXPECT_TRUE(fs::is_empty(ordner));
 }
 
 // Once through the real xdg-email and xdg-open, with the stand-in as the desktop's mail program.

@@ -329,6 +329,39 @@ TEST_F(ReportsMail, RecipientThePlainMailCannotTakeIsNamedToTheUser)
     }
 }
 
+// Likewise a report file in a folder whose path the plain-text mail cannot take: the user is told
+// where it lies to attach it by hand. The HTML mail's draft carries the file itself.
+TEST_F(ReportsMail, ReportFileThePlainMailCannotTakeIsNamedToTheUser)
+{
+    const std::string ordner = (fs::current_path() / "Verein\\nord").string();
+    fs::create_directories(ordner);
+    Intdat.Arbeitsverzeichnis = ordner;
+    const std::string datei = ordner + "/Archiv/" + kDatei;
+    for (const std::string typ : {"stdtxt", "html"}) {
+        SCOPED_TRACE(typ);
+        VereinDb.Exec("DELETE FROM Mailversand;");
+        MailEinstellung("leiter@example.org", typ.c_str());
+        m_boxes.Clear();
+        const std::vector<std::string> args = Versenden();
+        ASSERT_EQ(args.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(datei), ErwarteteMeldedatei());
+        if (typ == "html") {
+            EXPECT_TRUE(m_boxes.Shown().empty());
+            EXPECT_EQ(LeseEntwurf(ReadFileBytes(args[0])).anhang, ErwarteteMeldedatei());
+            continue;
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].text.str(), Ansi(("Die Meldedatei\n" + datei +
+                                                       "\nkann nicht an das Mailprogramm übergeben werden.\n"
+                                                       "Bitte hängen Sie sie dort von Hand an.").c_str()));
+        EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "Info");
+        EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONINFORMATION));
+        const auto felder = MailtoFelder(args[0]);
+        EXPECT_EQ(felder.count("attach"), 0u);
+        EXPECT_EQ(felder.at("to"), "leiter@example.org");  // the mail itself goes
+    }
+}
+
 TEST_F(ReportsMail, FailedHandOffIsReported)
 {
     EXPECT_EQ(Versenden(4).size(), 1u);  // called, and it failed
