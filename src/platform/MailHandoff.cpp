@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <chrono>
 #include <condition_variable>
@@ -130,6 +131,23 @@ std::optional<QString> runHandoff(const QString& programm, const QStringList& ar
     if (WIFEXITED(*st)) return QString("ERROR: %1 ended with exit code %2\n").arg(programm).arg(WEXITSTATUS(*st));
     return QString("ERROR: %1 ended by signal %2\n").arg(programm).arg(WTERMSIG(*st));
 }
+
+const char* const kEntwurfMuster = "Ergebnismeldung-*.eml";
+
+QString entwurfOrdner(const MailProgramme& p) { return p.entwurfOrdner.isEmpty() ? MailEntwurfOrdner() : p.entwurfOrdner; }
+}
+
+QString MailEntwurfOrdner()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Pelkora-Ligaprogramm/Mailentwuerfe";
+}
+
+void AlteMailEntwuerfeEntfernen()
+{
+    const QDir ordner(entwurfOrdner(g_programme));
+    const QDateTime grenze = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& f : ordner.entryInfoList({kEntwurfMuster}, QDir::Files | QDir::Hidden | QDir::System))
+        if (f.lastModified() < grenze) QFile::remove(f.filePath());
 }
 
 const MailProgramme& CurrentMailProgramme() { return g_programme; }
@@ -200,11 +218,12 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
         if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
         if (f.error() != QFileDevice::NoError) bytes.reset();
     }
-    const QString ordner = p.entwurfOrdner.isEmpty() ? QDir::tempPath() : p.entwurfOrdner;
+    const QString ordner = entwurfOrdner(p);
     // xdg-open would open another file, or none.
     if (!MailtoCanCarry(QDir(ordner).absolutePath()))
         return QString("ERROR: %1 cannot take a file in %2\n").arg(p.oeffner, ordner);
-    QTemporaryFile entwurf(QDir(ordner).filePath("Ergebnismeldung-XXXXXX.eml"));
+    if (!QDir().mkpath(ordner)) return QString("ERROR: Unable to create the folder %1\n").arg(ordner);
+    QTemporaryFile entwurf(QDir(ordner).filePath(kEntwurfMuster).replace('*', "XXXXXX"));
     entwurf.setAutoRemove(false);  // the mail program reads it after we return
     const QByteArray inhalt = EntwurfNachricht(n, bytes, QDateTime::currentDateTime());
     if (!entwurf.open() || entwurf.write(inhalt) != inhalt.size() || !entwurf.flush()) {

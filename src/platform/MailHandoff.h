@@ -20,9 +20,14 @@ struct MailNachricht {
 struct MailProgramme {
     QString verfasser = "xdg-email";  // plain text: gets one mailto: URI
     QString oeffner = "xdg-open";     // HTML: gets the path of the draft message file
-    QString entwurfOrdner;            // where draft files go; empty: the system's temporary folder
+    QString entwurfOrdner;            // where draft files go; empty: MailEntwurfOrdner()
     int wartezeitMs = 10000;
 };
+// The program's own folder for the draft files of HTML mails, in the user's cache folder.
+QString MailEntwurfOrdner();
+// Drafts older than a day have long been read by the mail program: they go (called at start).
+void AlteMailEntwuerfeEntfernen();
+
 // Replaces the programs (tests use stand-ins); returns the previous setting.
 MailProgramme SetMailProgramme(const MailProgramme& p);
 const MailProgramme& CurrentMailProgramme();

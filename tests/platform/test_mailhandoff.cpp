@@ -197,6 +197,23 @@ TEST(MailHandoff, HtmlMailIsADraftMessageWithTheAttachment)
     EXPECT_EQ(t.anhang, bytes);
 }
 
+// Drafts go into the program's own folder, where the start removes the old ones, never loose into
+// the system's temporary folder.
+TEST(MailHandoff, DraftsGoIntoTheProgramsOwnFolder)
+{
+    MailStandIn standIn("standin");
+    standIn.AnstelleDerProgramme();
+    MailProgramme p = CurrentMailProgramme();
+    p.entwurfOrdner.clear();
+    SetMailProgramme(p);
+
+    EXPECT_FALSE(SendMapiMail(nachricht("a@b.de", {}, true)));
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const fs::path entwurf = standIn.Argumente()[0];
+    EXPECT_EQ(entwurf.parent_path(), MailEntwurfOrdner().toStdString());
+    EXPECT_TRUE(fs::exists(entwurf));
+}
+
 // A draft the mail program did not take holds the match and the recipient: it is removed.
 TEST(MailHandoff, DraftOfAFailedHandOffIsRemoved)
 {
