@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <chrono>
@@ -203,9 +205,9 @@ QByteArray EntwurfNachricht(const MailNachricht& m, const std::optional<QByteArr
     return out;
 }
 
-std::optional<QString> SendMapiMail(const MailNachricht& m)
+namespace {
+std::optional<QString> handOff(const MailNachricht& m, const MailProgramme& p)
 {
-    const MailProgramme p = g_programme;
     MailNachricht n = m;
     const QFileInfo anhang(m.anhang);
     n.anhang = (!m.anhang.isEmpty() && anhang.isFile()) ? anhang.absoluteFilePath() : QString();
@@ -235,4 +237,29 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
     // Nobody took the draft: it holds the match and the recipient, so it goes.
     if (fehler) QFile::remove(entwurf.fileName());
     return fehler;
+}
+}
+
+std::optional<QString> SendMapiMail(const MailNachricht& m) { return handOff(m, g_programme); }
+
+void SendMapiMailImHintergrund(const MailNachricht& m, QObject* kontext,
+                               std::function<void(const std::optional<QString>&)> fertig)
+{
+    using Ergebnis = std::optional<QString>;
+    // The watcher delivers on kontext's thread and goes with kontext.
+    auto* beobachter = new QFutureWatcher<Ergebnis>(kontext);
+    QObject::connect(beobachter, &QFutureWatcherBase::finished, kontext, [beobachter, fertig = std::move(fertig)] {
+        const QFuture<Ergebnis> f = beobachter->future();
+        beobachter->deleteLater();
+        fertig(f.resultCount() > 0 ? f.result() : Ergebnis(QString("ERROR: the hand-off ended without a result\n")));
+    });
+    QPromise<Ergebnis> versprechen;
+    beobachter->setFuture(versprechen.future());
+    MailProgramme p = g_programme;
+    p.entwurfOrdner = entwurfOrdner(p);
+    std::thread([versprechen = std::move(versprechen), m, p]() mutable {
+        versprechen.start();
+        versprechen.addResult(handOff(m, p));
+        versprechen.finish();
+    }).detach();
 }

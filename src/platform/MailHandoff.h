@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
+
+class QObject;
 
 struct MailNachricht {
     QString empfaenger;  // one address; blank means none
@@ -36,6 +39,11 @@ const MailProgramme& CurrentMailProgramme();
 // when it names an existing file. A program still running after the wait holds the send window
 // open (some launchers wait for the mail program) and counts as handed over.
 std::optional<QString> SendMapiMail(const MailNachricht& m);
+// The same without blocking the caller: the mail program is started and waited for in the
+// background. `fertig` gets the result on the thread of `kontext` (the main thread) once it is
+// known; not at all when kontext is gone by then.
+void SendMapiMailImHintergrund(const MailNachricht& m, QObject* kontext,
+                               std::function<void(const std::optional<QString>&)> fertig);
 
 // The mailto: URI of a plain-text mail: every field percent-encoded as UTF-8, so that no value can
 // add a field of its own or be read as an option. A recipient or attachment path that

@@ -5,7 +5,6 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
-#include "platform/BusyCursor.h"
 #include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 
@@ -126,7 +125,7 @@ AnsiString GetMailText(const MatchSheet& sheet, const _druck_daten& d)
            kSoftware + "<br>" + "</body></html>";
 }
 
-void SendeMeldungAlsMail(const AusgabeMatch& match)
+void SendeMeldungAlsMail(const AusgabeMatch& match, QObject* kontext, std::function<void()> fertig)
 {
     const int32_t tindex = match.Tindex;
     _druck_daten d = GetDruckDaten(tindex);
@@ -157,8 +156,9 @@ void SendeMeldungAlsMail(const AusgabeMatch& match)
         ShowMessageBox(AnsiString::Format(kAnhangNichtUebergeben, AnsiString::FromQString(m.anhang).c_str()), "Info",
                        MB_OK | MB_ICONINFORMATION);
 
-    BusyCursor sanduhr;
-    const std::optional<QString> fehler = SendMapiMail(m);
-    sanduhr.Ende();
-    if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
+    // The mail program may take long to show its send window: the program stays usable meanwhile.
+    SendMapiMailImHintergrund(m, kontext, [fertig = std::move(fertig)](const std::optional<QString>& fehler) {
+        if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
+        if (fertig) fertig();
+    });
 }

@@ -5,12 +5,11 @@
 #include "support/MailStandIn.h"
 
 #include <QDir>
+#include <QThread>
 #include <QUrl>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -282,16 +281,35 @@ TEST(MailHandoff, ComposerThatStaysOpenCountsAsHandedOverAndKeepsRunning)
 {
     MailStandIn standIn("standin", 0, true);
     standIn.AnstelleDerProgramme();
-    MailProgramme p = CurrentMailProgramme();
-    p.wartezeitMs = 300;
-    SetMailProgramme(p);
+    MailStandIn::Wartezeit(300);
 
     EXPECT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
-    const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists("standin/pid") && std::chrono::steady_clock::now() < frist)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists("standin/pid"));
-    const pid_t pid = std::stoi(ReadFileBytes("standin/pid"));
+    const pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
     EXPECT_EQ(kill(pid, 0), 0);  // still running
     kill(pid, SIGTERM);
+}
+
+// In the background the call returns while the mail program still runs; the result comes on the
+// main thread once it is known.
+TEST(MailHandoff, InTheBackgroundTheResultComesOnTheMainThreadWhenKnown)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    MailStandIn::Wartezeit(60000);
+    QObject kontext;
+    std::optional<std::optional<QString>> ergebnis;
+    QThread* faden = nullptr;
+    SendMapiMailImHintergrund(nachricht("a@b.de"), &kontext, [&](const std::optional<QString>& e) {
+        ergebnis = e;
+        faden = QThread::currentThread();
+    });
+
+    const pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ergebnis.has_value());
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(WartenMitEreignissen([&] { return ergebnis.has_value(); }, 60000));
+    EXPECT_TRUE(ergebnis->has_value());  // ended by a signal: not handed over
+    EXPECT_EQ(faden, QThread::currentThread());
 }

@@ -12,6 +12,7 @@
 #include "support/TestDatabases.h"
 
 #include <QAction>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,8 +75,14 @@ protected:
         TPelkAusgabeDlg dlg;
         dlg.FormShow();
         if (vorher) vorher(dlg);
-        dlg.alsEMailversenden2->trigger();
+        VersendenUndWarten(dlg);
         return standIn.Argumente();
+    }
+    // The command, until its hand-off has ended (the command is offered again).
+    static void VersendenUndWarten(TPelkAusgabeDlg& dlg)
+    {
+        dlg.alsEMailversenden2->trigger();
+        EXPECT_TRUE(WartenMitEreignissen([&] { return dlg.alsEMailversenden2->isEnabled(); }, 60000));
     }
     ScriptedMessageBoxes m_boxes;
 
@@ -251,7 +258,7 @@ TEST_F(ReportsMail, NoMatchShownGoesWithoutAttachment)
     MailStandIn standIn("standin", 0);
     standIn.AnstelleDerProgramme();
     TPelkAusgabeDlg dlg;  // never shown: no match loaded
-    dlg.alsEMailversenden2->trigger();
+    VersendenUndWarten(dlg);
 
     const std::vector<std::string> args = standIn.Argumente();
     ASSERT_EQ(args.size(), 1u);
@@ -360,6 +367,38 @@ TEST_F(ReportsMail, ReportFileThePlainMailCannotTakeIsNamedToTheUser)
         EXPECT_EQ(felder.count("attach"), 0u);
         EXPECT_EQ(felder.at("to"), "leiter@example.org");  // the mail itself goes
     }
+}
+
+// The mail program is waited for in the background: the window keeps working and offers no second
+// hand-off meanwhile. One still running after the wait holds its send window open (handed over);
+// one that fails while it is waited for is told then.
+TEST_F(ReportsMail, HandOffWaitsInTheBackgroundAndAFailureIsToldWhenKnown)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    QAction* befehl = dlg.alsEMailversenden2;
+
+    MailStandIn::Wartezeit(300);
+    VersendenUndWarten(dlg);
+    pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), 0);  // still running
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    kill(pid, SIGTERM);
+
+    MailStandIn::Wartezeit(60000);
+    befehl->trigger();
+    EXPECT_FALSE(befehl->isEnabled());
+    pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_FALSE(befehl->isEnabled());
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(WartenMitEreignissen([&] { return !m_boxes.Shown().empty(); }, 30000));
+    EXPECT_EQ(m_boxes.Shown()[0].text.str(), "Senden der Mail fehlgeschlagen.");
+    EXPECT_TRUE(WartenMitEreignissen([&] { return befehl->isEnabled(); }, 60000));
 }
 
 TEST_F(ReportsMail, FailedHandOffIsReported)

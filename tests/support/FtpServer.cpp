@@ -2,9 +2,6 @@
 
 #include "support/SkriptServer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 FtpServer::FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode)
 {
     // The system's interpreter: pyftpdlib is a Debian package.
@@ -37,14 +34,4 @@ int FtpServer::Anzahl(const QString& anfang)
     for (const auto& z : Ereignisse())
         if (z.startsWith(anfang)) ++n;
     return n;
-}
-
-bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms)
-{
-    QDeadlineTimer frist(ms);
-    while (!bedingung()) {
-        if (frist.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
