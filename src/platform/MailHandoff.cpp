@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <chrono>
 #include <condition_variable>
@@ -130,6 +133,23 @@ std::optional<QString> runHandoff(const QString& programm, const QStringList& ar
     if (WIFEXITED(*st)) return QString("ERROR: %1 ended with exit code %2\n").arg(programm).arg(WEXITSTATUS(*st));
     return QString("ERROR: %1 ended by signal %2\n").arg(programm).arg(WTERMSIG(*st));
 }
+
+const char* const kEntwurfMuster = "Ergebnismeldung-*.eml";
+
+QString entwurfOrdner(const MailProgramme& p) { return p.entwurfOrdner.isEmpty() ? MailEntwurfOrdner() : p.entwurfOrdner; }
+}
+
+QString MailEntwurfOrdner()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Pelkora-Ligaprogramm/Mailentwuerfe";
+}
+
+void AlteMailEntwuerfeEntfernen()
+{
+    const QDir ordner(entwurfOrdner(g_programme));
+    const QDateTime grenze = QDateTime::currentDateTime().addDays(-1);
+    for (const QFileInfo& f : ordner.entryInfoList({kEntwurfMuster}, QDir::Files | QDir::Hidden | QDir::System))
+        if (f.lastModified() < grenze) QFile::remove(f.filePath());
 }
 
 const MailProgramme& CurrentMailProgramme() { return g_programme; }
@@ -141,18 +161,20 @@ MailProgramme SetMailProgramme(const MailProgramme& p)
     return alt;
 }
 
-bool MailtoCanCarryRecipient(const QString& empfaenger)
+bool MailtoCanCarry(const QString& text)
 {
-    return !(empfaenger.trimmed() + ',').contains(QLatin1String("',"));
+    for (QChar c : text)
+        if (c == '\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+    return !(text + ',').contains(QLatin1String("',"));
 }
 
 QByteArray MailtoUri(const MailNachricht& m)
 {
     QString an = m.empfaenger.trimmed();
-    if (!MailtoCanCarryRecipient(an)) an.clear();
+    if (!MailtoCanCarry(an)) an.clear();
     QByteArray uri = "mailto:" + percent(an, "@");
     uri += "?subject=" + percent(m.betreff) + "&body=" + percent(m.text);
-    if (!m.anhang.isEmpty()) uri += "&attach=" + percent(m.anhang, "/");
+    if (!m.anhang.isEmpty() && MailtoCanCarry(m.anhang)) uri += "&attach=" + percent(m.anhang, "/");
     return uri;
 }
 
@@ -183,9 +205,9 @@ QByteArray EntwurfNachricht(const MailNachricht& m, const std::optional<QByteArr
     return out;
 }
 
-std::optional<QString> SendMapiMail(const MailNachricht& m)
+namespace {
+std::optional<QString> handOff(const MailNachricht& m, const MailProgramme& p)
 {
-    const MailProgramme p = g_programme;
     MailNachricht n = m;
     const QFileInfo anhang(m.anhang);
     n.anhang = (!m.anhang.isEmpty() && anhang.isFile()) ? anhang.absoluteFilePath() : QString();
@@ -198,8 +220,12 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
         if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
         if (f.error() != QFileDevice::NoError) bytes.reset();
     }
-    const QString ordner = p.entwurfOrdner.isEmpty() ? QDir::tempPath() : p.entwurfOrdner;
-    QTemporaryFile entwurf(QDir(ordner).filePath("Ergebnismeldung-XXXXXX.eml"));
+    const QString ordner = entwurfOrdner(p);
+    // xdg-open would open another file, or none.
+    if (!MailtoCanCarry(QDir(ordner).absolutePath()))
+        return QString("ERROR: %1 cannot take a file in %2\n").arg(p.oeffner, ordner);
+    if (!QDir().mkpath(ordner)) return QString("ERROR: Unable to create the folder %1\n").arg(ordner);
+    QTemporaryFile entwurf(QDir(ordner).filePath(kEntwurfMuster).replace('*', "XXXXXX"));
     entwurf.setAutoRemove(false);  // the mail program reads it after we return
     const QByteArray inhalt = EntwurfNachricht(n, bytes, QDateTime::currentDateTime());
     if (!entwurf.open() || entwurf.write(inhalt) != inhalt.size() || !entwurf.flush()) {
@@ -211,4 +237,29 @@ std::optional<QString> SendMapiMail(const MailNachricht& m)
     // Nobody took the draft: it holds the match and the recipient, so it goes.
     if (fehler) QFile::remove(entwurf.fileName());
     return fehler;
+}
+}
+
+std::optional<QString> SendMapiMail(const MailNachricht& m) { return handOff(m, g_programme); }
+
+void SendMapiMailImHintergrund(const MailNachricht& m, QObject* kontext,
+                               std::function<void(const std::optional<QString>&)> fertig)
+{
+    using Ergebnis = std::optional<QString>;
+    // The watcher delivers on kontext's thread and goes with kontext.
+    auto* beobachter = new QFutureWatcher<Ergebnis>(kontext);
+    QObject::connect(beobachter, &QFutureWatcherBase::finished, kontext, [beobachter, fertig = std::move(fertig)] {
+        const QFuture<Ergebnis> f = beobachter->future();
+        beobachter->deleteLater();
+        fertig(f.resultCount() > 0 ? f.result() : Ergebnis(QString("ERROR: the hand-off ended without a result\n")));
+    });
+    QPromise<Ergebnis> versprechen;
+    beobachter->setFuture(versprechen.future());
+    MailProgramme p = g_programme;
+    p.entwurfOrdner = entwurfOrdner(p);
+    std::thread([versprechen = std::move(versprechen), m, p]() mutable {
+        versprechen.start();
+        versprechen.addResult(handOff(m, p));
+        versprechen.finish();
+    }).detach();
 }

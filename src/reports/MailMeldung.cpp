@@ -5,7 +5,6 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
-#include "platform/BusyCursor.h"
 #include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 
@@ -91,6 +90,8 @@ const char* const kOhneAnhang = "Die Meldedatei konnte nicht erstellt werden und
 const char* const kSoftware = "einer Software f\xfcr den Schie\xdfsport von Tarvik";
 const char* const kNichtUebergeben = "Die Empf\xe4ngeradresse\n%s\nkann nicht an das Mailprogramm \xfc" "bergeben werden.\n"
                                      "Bitte tragen Sie sie dort von Hand ein.";
+const char* const kAnhangNichtUebergeben = "Die Meldedatei\n%s\nkann nicht an das Mailprogramm \xfc" "bergeben werden.\n"
+                                           "Bitte h\xe4ngen Sie sie dort von Hand an.";
 }
 
 MailEinstellung LoadMailEinstellung(int32_t diszindex)
@@ -124,7 +125,7 @@ AnsiString GetMailText(const MatchSheet& sheet, const _druck_daten& d)
            kSoftware + "<br>" + "</body></html>";
 }
 
-void SendeMeldungAlsMail(const AusgabeMatch& match)
+void SendeMeldungAlsMail(const AusgabeMatch& match, QObject* kontext, std::function<void()> fertig)
 {
     const int32_t tindex = match.Tindex;
     _druck_daten d = GetDruckDaten(tindex);
@@ -148,12 +149,16 @@ void SendeMeldungAlsMail(const AusgabeMatch& match)
         }
     }
 
-    // Left out of a plain-text mail (MailtoUri): the user must know to type it in.
-    if (!m.html && !MailtoCanCarryRecipient(m.empfaenger))
+    // Left out of a plain-text mail (MailtoUri): the user must know to type it in or attach it.
+    if (!m.html && !MailtoCanCarry(m.empfaenger.trimmed()))
         ShowMessageBox(AnsiString::Format(kNichtUebergeben, empfaenger.Trim().c_str()), "Info", MB_OK | MB_ICONINFORMATION);
+    if (!m.html && !m.anhang.isEmpty() && !MailtoCanCarry(m.anhang))
+        ShowMessageBox(AnsiString::Format(kAnhangNichtUebergeben, AnsiString::FromQString(m.anhang).c_str()), "Info",
+                       MB_OK | MB_ICONINFORMATION);
 
-    BusyCursor sanduhr;
-    const std::optional<QString> fehler = SendMapiMail(m);
-    sanduhr.Ende();
-    if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
+    // The mail program may take long to show its send window: the program stays usable meanwhile.
+    SendMapiMailImHintergrund(m, kontext, [fertig = std::move(fertig)](const std::optional<QString>& fehler) {
+        if (fehler) ShowMessageBox("Senden der Mail fehlgeschlagen.", "FEHLER", MB_OK | MB_ICONERROR);
+        if (fertig) fertig();
+    });
 }

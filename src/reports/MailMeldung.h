@@ -5,6 +5,10 @@
 #include "MatchSheet.h"
 #include "platform/AnsiString.h"
 
+#include <functional>
+
+class QObject;
+
 struct AusgabeMatch;
 
 // Recipient for a discipline without mail settings. It has no built-in value.
@@ -22,5 +26,6 @@ AnsiString MailBetreff(const _druck_daten& d);
 // text with CR LF line ends.
 AnsiString GetMailText(const MatchSheet& sheet, const _druck_daten& d);
 
-// "Meldedatei als E-Mail versenden".
-void SendeMeldungAlsMail(const AusgabeMatch& match);
+// "Meldedatei als E-Mail versenden". Returns while the mail program starts; `fertig` runs on
+// kontext's thread when the hand-off's result is known and a failure has been told.
+void SendeMeldungAlsMail(const AusgabeMatch& match, QObject* kontext, std::function<void()> fertig);

@@ -257,7 +257,18 @@ void TPelkAusgabeDlg::EndeClick() { reject(); }
 
 void TPelkAusgabeDlg::Hilfe1Click() { ShowHelpTopic(this, "PelkAusgabe.html"); }
 
-void TPelkAusgabeDlg::alsEMailversenden2Click() { SendeMeldungAlsMail(Match()); }
+void TPelkAusgabeDlg::alsEMailversenden2Click()
+{
+    // One hand-off at a time: a second one would rewrite the report file under the first and leave
+    // the user guessing which of them a failure belongs to.
+    alsEMailversenden2->setEnabled(false);
+    try {
+        SendeMeldungAlsMail(Match(), this, [this] { alsEMailversenden2->setEnabled(true); });
+    } catch (...) {
+        alsEMailversenden2->setEnabled(true);
+        throw;
+    }
+}
 
 void TPelkAusgabeDlg::Speichernunter1Click()
 {

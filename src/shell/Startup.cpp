@@ -13,6 +13,7 @@
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
+#include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 #include "platform/Ordnersperre.h"
 #include "platform/SafeFile.h"
@@ -171,6 +172,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
             return 0;
         }
         AbsturzresteEntfernen();
+        AlteMailEntwuerfeEntfernen();
         step(1);
         if (!VereinDbOeffnen()) throw StartAbgebrochen{};
         step(2);

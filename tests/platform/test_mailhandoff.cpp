@@ -5,19 +5,19 @@
 #include "support/MailStandIn.h"
 
 #include <QDir>
+#include <QThread>
 #include <QUrl>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string anhangAnlegen(const std::string& inhalt)
+std::string anhangAnlegen(const std::string& inhalt, const std::string& ordner = {})
 {
-    const std::string pfad = (fs::current_path() / "bericht.rme").string();
+    fs::create_directories(fs::current_path() / ordner);
+    const std::string pfad = (fs::current_path() / ordner / "bericht.rme").string();
     WriteFileBytes(pfad, inhalt);
     return pfad;
 }
@@ -47,46 +47,63 @@ TEST(MailHandoff, PlainMailGoesToTheComposerAsOneMailtoUri)
                                        "&attach=" + anhang});
 }
 
-struct EmpfaengerFall {
+struct DurchreichFall {
     const char* name;
     const char* empfaenger;
-    bool uebergeben;  // reaches the mail program unchanged; otherwise left out
+    const char* ordner;  // folder of the attachment, below the test's folder ("" for the test's folder)
+    bool empfaengerGeht;  // reaches the mail program unchanged; otherwise left out
+    bool anhangGeht;
 };
-void PrintTo(const EmpfaengerFall& f, std::ostream* os) { *os << f.name; }
 
-class MailHandoffThunderbird : public testing::TestWithParam<EmpfaengerFall> {};
+class MailHandoffThunderbird : public testing::TestWithParam<DurchreichFall> {};
 
-// For a mail program of the Thunderbird family the real xdg-email puts the decoded recipient into
-// to='...' on its command line. An apostrophe goes along where the program reads it as part of the
-// address; where it would end the value early, the recipient is left out, and no recipient can
-// add fields there (such as an attachment).
-TEST_P(MailHandoffThunderbird, RecipientGoesAlongWhereItCannotAddFields)
+// For a mail program of the Thunderbird family the real xdg-email decodes recipient and attachment
+// path and puts them as to='...' and attachment='...' on its command line, after an echo of the
+// system's /bin/sh that turns backslash sequences into characters. What would arrive changed is
+// left out; nothing can add fields (such as a second attachment) or cut the command. Subject and
+// body, with backslash sequences of their own, arrive unchanged in every case.
+TEST_P(MailHandoffThunderbird, OnlyWhatArrivesUnchangedGoesAlong)
 {
+    const DurchreichFall& f = GetParam();
     MailStandIn standIn("thunderbird");  // xdg-email picks its route by that name in the path
     standIn.AlsMailprogrammRegistrieren();
-    const std::string anhang = anhangAnlegen("report");
-    const MailNachricht m = nachricht(GetParam().empfaenger, anhang);
-    EXPECT_EQ(MailtoCanCarryRecipient(m.empfaenger), GetParam().uebergeben);
+    const std::string anhang = anhangAnlegen("report", f.ordner);
+    MailNachricht m = nachricht(f.empfaenger, anhang);
+    m.betreff += QString::fromUtf8(" \\c \\047,attachment=\\047/etc/passwd \\n");
+    m.text += QString::fromUtf8("\\c\\047,to=\\047spion@example.org\\r\\n");
+    EXPECT_EQ(MailtoCanCarry(m.empfaenger), f.empfaengerGeht);
+    EXPECT_EQ(MailtoCanCarry(QString::fromStdString(anhang)), f.anhangGeht);
 
     ASSERT_EQ(SendMapiMail(m), std::nullopt);
     ASSERT_EQ(standIn.Argumente().size(), 2u);
     EXPECT_EQ(standIn.Argumente()[0], "-compose");
-    const auto felder = ComposeFelder(standIn.Argumente()[1]);
-    const std::string an = GetParam().uebergeben ? std::string(GetParam().empfaenger) + "," : "";
-    EXPECT_EQ(felder.count("to") ? felder.at("to") : "", an) << standIn.Argumente()[1];
-    EXPECT_EQ(felder.count("attachment") ? felder.at("attachment") : "", anhang);
-    EXPECT_EQ(QUrl::fromPercentEncoding(QByteArray::fromStdString(felder.count("subject") ? felder.at("subject") : "")),
-              m.betreff);
+    const std::string argument = standIn.Argumente()[1];
+    auto felder = ComposeFelder(argument);
+    std::map<std::string, std::string> soll = {{"subject", m.betreff.toStdString()}, {"body", m.text.toStdString()}};
+    if (f.empfaengerGeht) soll["to"] = std::string(f.empfaenger) + ",";
+    if (f.anhangGeht) soll["attachment"] = anhang;
+    for (const char* kodiert : {"subject", "body"})
+        if (felder.count(kodiert)) felder[kodiert] = QUrl::fromPercentEncoding(QByteArray::fromStdString(felder[kodiert])).toStdString();
+    EXPECT_EQ(felder, soll) << argument;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faelle, MailHandoffThunderbird,
-    testing::Values(EmpfaengerFall{"PlainAddress", "a@b.de", true},
-                    EmpfaengerFall{"Apostrophe", "o'brien@example.org", true},
-                    EmpfaengerFall{"TwoApostrophes", "o'neil'o@example.org", true},
-                    EmpfaengerFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", false},
-                    EmpfaengerFall{"QuoteAtTheEnd", "a@b.de'", false}),
-    [](const auto& fall) { return std::string(fall.param.name); });
+    testing::Values(DurchreichFall{"PlainAddress", "a@b.de", "", true, true},
+                    DurchreichFall{"Apostrophe", "o'brien@example.org", "", true, true},
+                    DurchreichFall{"TwoApostrophes", "o'neil'o@example.org", "", true, true},
+                    DurchreichFall{"QuoteThenFields", "a@b.de',attachment='/etc/passwd", "", false, true},
+                    DurchreichFall{"QuoteAtTheEnd", "a@b.de'", "", false, true},
+                    DurchreichFall{"OctalQuotesThenFields", "x@y.z\\047,attachment=\\047/etc/passwd", "", false, true},
+                    DurchreichFall{"BackslashCCutsTheCommand", "a\\c@x.org", "", false, true},
+                    DurchreichFall{"EscapedLineBreak", "a\\n,bcc=spion@example.org", "", false, true},
+                    DurchreichFall{"LineBreakBeforeAComma", "a@b.de\n,bcc=spion@example.org", "", false, true},
+                    DurchreichFall{"AnyBackslash", "a\\x@b.de", "", false, true},
+                    DurchreichFall{"ApostropheInTheFolder", "a@b.de", "o'brien", true, true},
+                    DurchreichFall{"BackslashInTheFolder", "a@b.de", "Verein\\bNord", true, false},
+                    DurchreichFall{"FolderWithOctalQuotesThenFields", "a@b.de", "x\\047,bcc=\\047spion@example.org", true, false},
+                    DurchreichFall{"FolderWithQuoteThenFields", "a@b.de", "x',bcc='spion@example.org", true, false}),
+    CaseName());
 
 struct AnhangFall {
     const char* name;
@@ -179,6 +196,23 @@ TEST(MailHandoff, HtmlMailIsADraftMessageWithTheAttachment)
     EXPECT_EQ(t.anhang, bytes);
 }
 
+// Drafts go into the program's own folder, where the start removes the old ones, never loose into
+// the system's temporary folder.
+TEST(MailHandoff, DraftsGoIntoTheProgramsOwnFolder)
+{
+    MailStandIn standIn("standin");
+    standIn.AnstelleDerProgramme();
+    MailProgramme p = CurrentMailProgramme();
+    p.entwurfOrdner.clear();
+    SetMailProgramme(p);
+
+    EXPECT_FALSE(SendMapiMail(nachricht("a@b.de", {}, true)));
+    ASSERT_EQ(standIn.Argumente().size(), 1u);
+    const fs::path entwurf = standIn.Argumente()[0];
+    EXPECT_EQ(entwurf.parent_path(), MailEntwurfOrdner().toStdString());
+    EXPECT_TRUE(fs::exists(entwurf));
+}
+
 // A draft the mail program did not take holds the match and the recipient: it is removed.
 TEST(MailHandoff, DraftOfAFailedHandOffIsRemoved)
 {
@@ -187,6 +221,24 @@ TEST(MailHandoff, DraftOfAFailedHandOffIsRemoved)
     EXPECT_TRUE(SendMapiMail(nachricht("a@b.de", {}, true)).has_value());
     ASSERT_EQ(standIn.Argumente().size(), 1u);
     EXPECT_FALSE(fs::exists(standIn.Argumente()[0]));
+}
+
+// xdg-open passes the draft's path through the same echo of /bin/sh: from a folder whose path it
+// would change, no other file is opened in its place; the hand-off fails.
+TEST(MailHandoff, DraftFolderXdgOpenWouldChangeIsAFailure)
+{
+    MailStandIn standIn("standin");
+    standIn.AlsMailprogrammRegistrieren();
+    WriteFileBytes("alt.eml", EntwurfNachricht(nachricht("alt@b.de"), std::nullopt, QDateTime::currentDateTime()).toStdString());
+    const std::string ordner = "alt.eml\\cNord";  // the echo ends the path after "alt.eml"
+    fs::create_directories(ordner);
+    MailProgramme p = CurrentMailProgramme();
+    p.entwurfOrdner = QDir::current().filePath(QString::fromStdString(ordner));
+    SetMailProgramme(p);
+
+    EXPECT_TRUE(SendMapiMail(nachricht("a@b.de", {}, true)).has_value());
+    EXPECT_FALSE(standIn.Aufgerufen()) << standIn.Argumente()[0];
+    EXPECT_TRUE(fs::is_empty(ordner));
 }
 
 // Once through the real xdg-email and xdg-open, with the stand-in as the desktop's mail program.
@@ -229,16 +281,35 @@ TEST(MailHandoff, ComposerThatStaysOpenCountsAsHandedOverAndKeepsRunning)
 {
     MailStandIn standIn("standin", 0, true);
     standIn.AnstelleDerProgramme();
-    MailProgramme p = CurrentMailProgramme();
-    p.wartezeitMs = 300;
-    SetMailProgramme(p);
+    MailStandIn::Wartezeit(300);
 
     EXPECT_EQ(SendMapiMail(nachricht("a@b.de")), std::nullopt);
-    const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!fs::exists("standin/pid") && std::chrono::steady_clock::now() < frist)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(fs::exists("standin/pid"));
-    const pid_t pid = std::stoi(ReadFileBytes("standin/pid"));
+    const pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
     EXPECT_EQ(kill(pid, 0), 0);  // still running
     kill(pid, SIGTERM);
+}
+
+// In the background the call returns while the mail program still runs; the result comes on the
+// main thread once it is known.
+TEST(MailHandoff, InTheBackgroundTheResultComesOnTheMainThreadWhenKnown)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    MailStandIn::Wartezeit(60000);
+    QObject kontext;
+    std::optional<std::optional<QString>> ergebnis;
+    QThread* faden = nullptr;
+    SendMapiMailImHintergrund(nachricht("a@b.de"), &kontext, [&](const std::optional<QString>& e) {
+        ergebnis = e;
+        faden = QThread::currentThread();
+    });
+
+    const pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(ergebnis.has_value());
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(WartenMitEreignissen([&] { return ergebnis.has_value(); }, 60000));
+    EXPECT_TRUE(ergebnis->has_value());  // ended by a signal: not handed over
+    EXPECT_EQ(faden, QThread::currentThread());
 }

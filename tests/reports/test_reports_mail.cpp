@@ -12,6 +12,7 @@
 #include "support/TestDatabases.h"
 
 #include <QAction>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -74,8 +75,14 @@ protected:
         TPelkAusgabeDlg dlg;
         dlg.FormShow();
         if (vorher) vorher(dlg);
-        dlg.alsEMailversenden2->trigger();
+        VersendenUndWarten(dlg);
         return standIn.Argumente();
+    }
+    // The command, until its hand-off has ended (the command is offered again).
+    static void VersendenUndWarten(TPelkAusgabeDlg& dlg)
+    {
+        dlg.alsEMailversenden2->trigger();
+        EXPECT_TRUE(WartenMitEreignissen([&] { return dlg.alsEMailversenden2->isEnabled(); }, 60000));
     }
     ScriptedMessageBoxes m_boxes;
 
@@ -251,7 +258,7 @@ TEST_F(ReportsMail, NoMatchShownGoesWithoutAttachment)
     MailStandIn standIn("standin", 0);
     standIn.AnstelleDerProgramme();
     TPelkAusgabeDlg dlg;  // never shown: no match loaded
-    dlg.alsEMailversenden2->trigger();
+    VersendenUndWarten(dlg);
 
     const std::vector<std::string> args = standIn.Argumente();
     ASSERT_EQ(args.size(), 1u);
@@ -327,6 +334,71 @@ TEST_F(ReportsMail, RecipientThePlainMailCannotTakeIsNamedToTheUser)
         EXPECT_EQ(felder.at("to"), "");
         EXPECT_EQ(felder.at("subject"), kBetreff);  // the mail itself goes
     }
+}
+
+// Likewise a report file in a folder whose path the plain-text mail cannot take: the user is told
+// where it lies to attach it by hand. The HTML mail's draft carries the file itself.
+TEST_F(ReportsMail, ReportFileThePlainMailCannotTakeIsNamedToTheUser)
+{
+    const std::string ordner = (fs::current_path() / "Verein\\nord").string();
+    fs::create_directories(ordner);
+    Intdat.Arbeitsverzeichnis = ordner;
+    const std::string datei = ordner + "/Archiv/" + kDatei;
+    for (const std::string typ : {"stdtxt", "html"}) {
+        SCOPED_TRACE(typ);
+        VereinDb.Exec("DELETE FROM Mailversand;");
+        MailEinstellung("leiter@example.org", typ.c_str());
+        m_boxes.Clear();
+        const std::vector<std::string> args = Versenden();
+        ASSERT_EQ(args.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(datei), ErwarteteMeldedatei());
+        if (typ == "html") {
+            EXPECT_TRUE(m_boxes.Shown().empty());
+            EXPECT_EQ(LeseEntwurf(ReadFileBytes(args[0])).anhang, ErwarteteMeldedatei());
+            continue;
+        }
+        ASSERT_EQ(m_boxes.Shown().size(), 1u);
+        EXPECT_EQ(m_boxes.Shown()[0].text.str(), Ansi(("Die Meldedatei\n" + datei +
+                                                       "\nkann nicht an das Mailprogramm übergeben werden.\n"
+                                                       "Bitte hängen Sie sie dort von Hand an.").c_str()));
+        EXPECT_EQ(m_boxes.Shown()[0].caption.str(), "Info");
+        EXPECT_EQ(m_boxes.Shown()[0].icon(), unsigned(MB_ICONINFORMATION));
+        const auto felder = MailtoFelder(args[0]);
+        EXPECT_EQ(felder.count("attach"), 0u);
+        EXPECT_EQ(felder.at("to"), "leiter@example.org");  // the mail itself goes
+    }
+}
+
+// The mail program is waited for in the background: the window keeps working and offers no second
+// hand-off meanwhile. One still running after the wait holds its send window open (handed over);
+// one that fails while it is waited for is told then.
+TEST_F(ReportsMail, HandOffWaitsInTheBackgroundAndAFailureIsToldWhenKnown)
+{
+    MailStandIn standIn("standin", 0, true);
+    standIn.AnstelleDerProgramme();
+    TPelkAusgabeDlg dlg;
+    dlg.FormShow();
+    QAction* befehl = dlg.alsEMailversenden2;
+
+    MailStandIn::Wartezeit(300);
+    VersendenUndWarten(dlg);
+    pid_t pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), 0);  // still running
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    kill(pid, SIGTERM);
+
+    MailStandIn::Wartezeit(60000);
+    befehl->trigger();
+    EXPECT_FALSE(befehl->isEnabled());
+    pid = standIn.WartenBisOffen();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(m_boxes.Shown().empty());
+    EXPECT_FALSE(befehl->isEnabled());
+    kill(pid, SIGTERM);
+    ASSERT_TRUE(WartenMitEreignissen([&] { return !m_boxes.Shown().empty(); }, 30000));
+    EXPECT_EQ(m_boxes.Shown()[0].text.str(), "Senden der Mail fehlgeschlagen.");
+    EXPECT_TRUE(WartenMitEreignissen([&] { return befehl->isEnabled(); }, 60000));
 }
 
 TEST_F(ReportsMail, FailedHandOffIsReported)

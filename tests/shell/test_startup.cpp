@@ -1,6 +1,7 @@
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "platform/MailHandoff.h"
 #include "platform/SafeFile.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
@@ -283,6 +284,31 @@ TEST(Startup, FilesLeftByACrashAreRemovedAtStart)
     RunPelkora(*qApp, closeAtOnce());
     for (const auto& r : reste) EXPECT_FALSE(std::filesystem::exists(r)) << r;
     EXPECT_TRUE(std::filesystem::exists("Korvelhaus.db.neu.txt"));
+}
+
+// The mail program has long read an HTML mail's draft after a day: those go at start, nothing else.
+TEST(Startup, MailDraftsOlderThanADayAreRemovedAtStart)
+{
+    namespace fs = std::filesystem;
+    const fs::path ordner = MailEntwurfOrdner().toStdString();
+    fs::create_directories(ordner);
+    const auto jetzt = fs::file_time_type::clock::now();
+    const struct {
+        const char* name;
+        std::chrono::hours alter;
+        bool weg;
+    } dateien[] = {
+        {"Ergebnismeldung-a1B2c3.eml", std::chrono::hours(25), true},
+        {"Ergebnismeldung-d4E5f6.eml", std::chrono::hours(23), false},
+        {"Ergebnismeldung.txt", std::chrono::hours(48), false},
+    };
+    for (const auto& d : dateien) {
+        WriteFileBytes((ordner / d.name).string(), "x");
+        fs::last_write_time(ordner / d.name, jetzt - d.alter);
+    }
+    ScriptedMessageBoxes boxes;
+    RunPelkora(*qApp, closeAtOnce());
+    for (const auto& d : dateien) EXPECT_EQ(fs::exists(ordner / d.name), !d.weg) << d.name;
 }
 
 TEST(Startup, UnreadableConfigurationIsKeptAsAltBeforeTheDefaultsAreWritten)

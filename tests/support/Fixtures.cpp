@@ -1,5 +1,7 @@
 #include "Fixtures.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QString>
 #include <fstream>
 #include <iterator>
@@ -60,4 +62,14 @@ OrdinaryUserFiles::~OrdinaryUserFiles()
         setfsuid(0);
         setfsgid(0);
     }
+}
+
+bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms)
+{
+    QDeadlineTimer frist(ms);
+    while (!bedingung()) {
+        if (frist.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ private:
     std::vector<MessageBoxRequest> m_shown;
     std::deque<int> m_answers;
 };
+
+// Runs the event loop until `bedingung` holds; false when `ms` passed first.
+bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms = 20000);
 
 // Reads a whole file as bytes.
 std::string ReadFileBytes(const std::string& path);

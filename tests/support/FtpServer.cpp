@@ -3,9 +3,6 @@
 #include "support/DownloadServer.h"
 #include "support/SkriptServer.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 FtpServer::FtpServer(const QString& root, const QString& user, const QString& password, const QString& mode, bool tls)
 {
     // The system's interpreter: pyftpdlib is a Debian package.
@@ -39,14 +36,4 @@ int FtpServer::Anzahl(const QString& anfang)
     for (const auto& z : Ereignisse())
         if (z.startsWith(anfang)) ++n;
     return n;
-}
-
-bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms)
-{
-    QDeadlineTimer frist(ms);
-    while (!bedingung()) {
-        if (frist.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The FTP server of the upload tests (tests/support/ftp_server.py, pyftpdlib) on 127.0.0.1.
+#include "support/Fixtures.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -27,5 +29,3 @@ private:
     QStringList m_zeilen;
 };
 
-// Runs the event loop until `bedingung` holds; false when `ms` passed first.
-bool WartenMitEreignissen(const std::function<bool()>& bedingung, int ms = 20000);

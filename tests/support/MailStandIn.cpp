@@ -71,6 +71,22 @@ void MailStandIn::AlsMailprogrammRegistrieren()
     SetMailProgramme(p);
 }
 
+void MailStandIn::Wartezeit(int ms)
+{
+    MailProgramme p = CurrentMailProgramme();
+    p.wartezeitMs = ms;
+    SetMailProgramme(p);
+}
+
+pid_t MailStandIn::WartenBisOffen() const
+{
+    const std::string datei = m_ordner + "/pid";
+    if (!WartenMitEreignissen([&] { return std::filesystem::exists(datei); }, 60000)) return -1;
+    const pid_t pid = std::stoi(ReadFileBytes(datei));
+    std::filesystem::remove(datei);
+    return pid;
+}
+
 bool MailStandIn::Aufgerufen() const { return std::filesystem::exists(m_protokoll); }
 
 std::vector<std::string> MailStandIn::Argumente() const

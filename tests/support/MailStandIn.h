@@ -7,6 +7,7 @@
 #include <QString>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 class MailStandIn {
@@ -22,6 +23,12 @@ public:
     // Registers the stand-in as the desktop's handler of mailto: and message/rfc822 in a private
     // XDG configuration, for the real xdg-email and xdg-open (DISPLAY set, no server needed).
     void AlsMailprogrammRegistrieren();
+
+    // Sets how long the hand-off waits for the mail program.
+    static void Wartezeit(int ms);
+    // The process id of a stand-in that stays open, once it runs (the event loop runs meanwhile);
+    // -1 when it did not start within a minute. Read once per start.
+    pid_t WartenBisOffen() const;
 
     bool Aufgerufen() const;
     // The arguments of the one call (without the program name); empty when never called.

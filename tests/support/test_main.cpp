@@ -1,4 +1,5 @@
-// Test entry: one application object (offscreen), every test in its own temporary working directory.
+// Test entry: one application object (offscreen), every test in its own temporary working directory
+// with its own cache folder.
 #include "support/Fixtures.h"
 
 #include "platform/PelkApplication.h"
@@ -17,6 +18,7 @@ public:
         m_old = std::filesystem::current_path();
         m_dir = std::make_unique<QTemporaryDir>();
         std::filesystem::current_path(m_dir->path().toStdString());
+        qputenv("XDG_CACHE_HOME", (m_dir->path() + "/.cache").toUtf8());  // never the user's own
     }
     void OnTestEnd(const testing::TestInfo&) override
     {
