@@ -309,3 +309,20 @@ TEST(Startup, UnreadableConfigurationIsKeptAsAltBeforeTheDefaultsAreWritten)
     RunPelkora(*qApp, closeAtOnce());
     EXPECT_FALSE(std::filesystem::exists("Pelkora.kfg.alt"));
 }
+
+TEST(Startup, EveryUnreadableConfigurationIsKeptNoneReplacesAnEarlierOne)
+{
+    ScriptedMessageBoxes boxes;
+    const std::vector<std::pair<std::string, std::string>> folge = {
+        {"Pelkora.kfg.alt", "erste unlesbare"}, {"Pelkora.kfg.alt2", "zweite unlesbare"}, {"Pelkora.kfg.alt3", ""}};
+    for (const auto& [alt, bytes] : folge) {
+        WriteFileBytes("Pelkora.kfg", bytes);
+        RunPelkora(*qApp, closeAtOnce());
+    }
+    for (const auto& [alt, bytes] : folge) {
+        ASSERT_TRUE(std::filesystem::exists(alt)) << alt;
+        EXPECT_EQ(ReadFileBytes(alt), bytes) << alt;
+    }
+    EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
+    EXPECT_TRUE(boxes.Shown().empty());
+}
