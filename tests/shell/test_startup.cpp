@@ -183,6 +183,31 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
     }
 }
 
+// A signal that comes before the program could install its handler (its libraries still loading)
+// stays pending when the starter holds it back; the program then serves it as soon as it can.
+TEST(Startup, TerminationSignalFromTheFirstMomentEndsTheProgramNormallyWithoutWritingAFile)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QProcess p;
+        p.setProcessEnvironment(offscreen());
+        p.setChildProcessModifier([] {
+            sigset_t beide;
+            sigemptyset(&beide);
+            sigaddset(&beide, SIGTERM);
+            sigaddset(&beide, SIGINT);
+            sigprocmask(SIG_BLOCK, &beide, nullptr);
+        });
+        p.start(PELK_PROGRAM, {});
+        ASSERT_TRUE(p.waitForStarted(60000)) << p.errorString().toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(60000)) << ausgabe(p);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(".")) << "a file was written";
+    }
+}
+
 TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
 {
     InstallTerminationHandler();
