@@ -8,6 +8,9 @@
 
 #include <QString>
 #include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <string>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -70,15 +73,56 @@ bool OrdnerSperren(Ordnersperre& sperre)
     }
     struct stat st {};
     // Never followed: a link there could make the program create or change a file elsewhere.
-    if (::lstat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         fehler("Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner.",
                kOhneSperre, "Bitte den Eintrag Pelkora.lock aus dem Arbeitsordner entfernen und das Programm neu starten.");
-    else
-        fehler("Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen (keine "
-               "Zugriffsrechte).",
-               kOhneSperre,
-               "Bitte die Datei Pelkora.lock entfernen oder Zugriffsrechte daf\u00fcr erteilen und das Programm neu "
-               "starten.");
+        return false;
+    }
+    struct Ursache {
+        std::initializer_list<int> fehler;
+        const char* was;
+        const char* rat;
+    };
+    static const Ursache ursachen[] = {
+        {{ENOLCK, EOPNOTSUPP, ENOSYS},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht sperren: der Datentr\u00e4ger "
+         "(zum Beispiel ein Netzlaufwerk) unterst\u00fctzt keine Dateisperren.",
+         "Bitte das Programm in einem Ordner auf einem lokalen Datentr\u00e4ger starten oder f\u00fcr das "
+         "Netzlaufwerk Dateisperren einrichten lassen."},
+        {{EACCES, EPERM},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen (keine "
+         "Zugriffsrechte).",
+         "Bitte die Datei Pelkora.lock entfernen oder Zugriffsrechte daf\u00fcr erteilen und das Programm neu "
+         "starten."},
+        {{EIO},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich wegen eines Fehlers des "
+         "Datentr\u00e4gers oder der Netzverbindung nicht \u00f6ffnen.",
+         "Bitte den Datentr\u00e4ger und die Verbindung zum Netzlaufwerk pr\u00fcfen und das Programm neu starten."},
+        {{ENOSPC, EDQUOT},
+         "Die Sperrdatei Pelkora.lock l\u00e4sst sich nicht anlegen: im Arbeitsordner\n%1\nist kein Platz mehr "
+         "frei (Datentr\u00e4ger voll).",
+         "Bitte Platz schaffen (nicht mehr ben\u00f6tigte Dateien l\u00f6schen) und das Programm neu starten."},
+        {{EROFS},
+         "Die Sperrdatei Pelkora.lock l\u00e4sst sich nicht anlegen: der Arbeitsordner\n%1\nliegt auf einem "
+         "schreibgesch\u00fctzten Datentr\u00e4ger.",
+         "Bitte das Programm in einem beschreibbaren Ordner starten."},
+        {{EMFILE, ENFILE, ENOMEM},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen: das System hat "
+         "zu viele Dateien ge\u00f6ffnet oder zu wenig Speicher frei.",
+         "Bitte andere Programme beenden und das Programm neu starten."},
+    };
+    const int e = sperre.Fehler();
+    for (const Ursache& u : ursachen)
+        for (int f : u.fehler)
+            if (f == e) {
+                fehler(u.was, kOhneSperre, u.rat);
+                return false;
+            }
+    // A cause without a text of its own is named by the system's number and words.
+    const std::string was = "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht "
+                            "\u00f6ffnen oder sperren (Fehler " + std::to_string(e) + ": " + std::strerror(e) + ").";
+    fehler(was.c_str(), kOhneSperre, "Bitte den Arbeitsordner und den Datentr\u00e4ger pr\u00fcfen und das "
+                                    "Programm neu starten.");
     return false;
 }
 

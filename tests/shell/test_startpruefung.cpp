@@ -12,8 +12,14 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -79,6 +85,67 @@ private:
 
 std::string ordner() { return fs::current_path().string(); }
 
+// The start runs in a child process that `vorbereiten` changed alone (what the system answers it, its
+// signals and limits); its boxes are shown again here. A child ended by a signal fails the test.
+Lauf starteImKind(const std::function<void()>& vorbereiten)
+{
+    int rohr[2];
+    if (pipe(rohr) != 0) ADD_FAILURE() << "pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(rohr[0]);
+        vorbereiten();
+        std::string bericht;
+        {
+            ScriptedMessageBoxes boxes;
+            const Lauf lauf = starte();
+            bericht = lauf.hauptfenster ? "1" : "0";
+            for (const MessageBoxRequest& b : boxes.Shown())
+                bericht += b.text.str() + '\x1f' + b.caption.str() + '\x1f' + std::to_string(b.flags) + '\x1e';
+        }
+        for (std::size_t done = 0; done < bericht.size();) {
+            const ssize_t n = ::write(rohr[1], bericht.data() + done, bericht.size() - done);
+            if (n <= 0) _exit(3);
+            done += std::size_t(n);
+        }
+        _exit(0);
+    }
+    ::close(rohr[1]);
+    std::string bericht;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(rohr[0], buf, sizeof buf)) > 0;) bericht.append(buf, std::size_t(n));
+    ::close(rohr[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Lauf lauf;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bericht.empty()) {
+        ADD_FAILURE() << "the start ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return lauf;
+    }
+    lauf.hauptfenster = bericht[0] == '1';
+    std::size_t pos = 1;
+    for (std::size_t ende; (ende = bericht.find('\x1e', pos)) != std::string::npos; pos = ende + 1) {
+        const std::string box = bericht.substr(pos, ende - pos);
+        const auto a = box.find('\x1f'), b = box.find('\x1f', a + 1);
+        ShowMessageBox(box.substr(0, a), box.substr(a + 1, b - a - 1), unsigned(std::stoul(box.substr(b + 1))));
+    }
+    return lauf;
+}
+
+// From here on the process's flock() fails with `fehler`, as on a file system that has no locks.
+void flockScheitertMit(int fehler)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(fehler) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog programm{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
+        _exit(4);
+}
+
 struct Fall {
     std::string name;
     std::function<void()> verderben;  // turns the good folder into the bad case
@@ -86,6 +153,7 @@ struct Fall {
     bool alsBenutzer = false;         // the start runs as an ordinary user in a folder open to him
     bool schreibgeschuetzt = false;   // ... in a folder he may not write to
     rlim_t dateigrenze = 0;           // a full disk: no file may grow past this
+    std::function<void()> imKind = {};  // the start runs in a child process prepared so
 };
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
@@ -121,7 +189,7 @@ TEST_P(Unbrauchbar, IsToldBeforeTheMainWindowAndNoFileChanges)
         }
         if (f.schreibgeschuetzt) nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
         if (f.dateigrenze) grenze = std::make_unique<Dateigrenze>(f.dateigrenze);
-        lauf = starte();
+        lauf = f.imKind ? starteImKind(f.imKind) : starte();
     }
     chmod(".", 0700);
 
@@ -172,7 +240,20 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileWithoutAccess", [] { chmod("Pelkora.lock", 0); },
-             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen", true}),
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen (keine "
+             "Zugriffsrechte).", true},
+        Fall{"LockOnAFileSystemWithoutLocks", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht sperren: der "
+             "Datentr\xc3\xa4ger (zum Beispiel ein Netzlaufwerk) unterst\xc3\xbctzt keine Dateisperren.",
+             false, false, 0, [] { flockScheitertMit(ENOLCK); }},
+        Fall{"LockFailingWithAnInputOutputError", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich wegen eines Fehlers des "
+             "Datentr\xc3\xa4gers oder der Netzverbindung nicht \xc3\xb6" "ffnen.",
+             false, false, 0, [] { flockScheitertMit(EIO); }},
+        Fall{"LockFailingForAnotherReason", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen oder "
+             "sperren (Fehler " + std::to_string(EINVAL) + ": ",
+             false, false, 0, [] { flockScheitertMit(EINVAL); }}),
     CaseName());
 }
 
