@@ -1,8 +1,12 @@
 // Start-up with a folder or a club database that cannot be used: the user is told what is wrong and
 // what to do, the program ends before its main window, and every file stays as it was.
 #include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "data/Import.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
+#include "support/WklDateiBuilder.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -10,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <cstddef>
@@ -85,9 +90,9 @@ private:
 
 std::string ordner() { return fs::current_path().string(); }
 
-// The start runs in a child process that `vorbereiten` changed alone (what the system answers it, its
+// `tun` runs in a child process that `vorbereiten` changed alone (what the system answers it, its
 // signals and limits); its boxes are shown again here. A child ended by a signal fails the test.
-Lauf starteImKind(const std::function<void()>& vorbereiten)
+bool imKind(const std::function<void()>& vorbereiten, const std::function<bool()>& tun)
 {
     int rohr[2];
     if (pipe(rohr) != 0) ADD_FAILURE() << "pipe";
@@ -98,8 +103,7 @@ Lauf starteImKind(const std::function<void()>& vorbereiten)
         std::string bericht;
         {
             ScriptedMessageBoxes boxes;
-            const Lauf lauf = starte();
-            bericht = lauf.hauptfenster ? "1" : "0";
+            bericht = tun() ? "1" : "0";
             for (const MessageBoxRequest& b : boxes.Shown())
                 bericht += b.text.str() + '\x1f' + b.caption.str() + '\x1f' + std::to_string(b.flags) + '\x1e';
         }
@@ -117,19 +121,26 @@ Lauf starteImKind(const std::function<void()>& vorbereiten)
     ::close(rohr[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    Lauf lauf;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bericht.empty()) {
-        ADD_FAILURE() << "the start ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-        return lauf;
+        ADD_FAILURE() << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return false;
     }
-    lauf.hauptfenster = bericht[0] == '1';
     std::size_t pos = 1;
     for (std::size_t ende; (ende = bericht.find('\x1e', pos)) != std::string::npos; pos = ende + 1) {
         const std::string box = bericht.substr(pos, ende - pos);
         const auto a = box.find('\x1f'), b = box.find('\x1f', a + 1);
         ShowMessageBox(box.substr(0, a), box.substr(a + 1, b - a - 1), unsigned(std::stoul(box.substr(b + 1))));
     }
-    return lauf;
+    return bericht[0] == '1';
+}
+
+// What the program's main does about signals and the file-size limit, under a small limit.
+void dateigrenzeWieImProgramm()
+{
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit klein{16 * 1024, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &klein);
+    InstallTerminationHandler();
 }
 
 // From here on the process's flock() fails with `fehler`, as on a file system that has no locks.
@@ -189,7 +200,8 @@ TEST_P(Unbrauchbar, IsToldBeforeTheMainWindowAndNoFileChanges)
         }
         if (f.schreibgeschuetzt) nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
         if (f.dateigrenze) grenze = std::make_unique<Dateigrenze>(f.dateigrenze);
-        lauf = f.imKind ? starteImKind(f.imKind) : starte();
+        if (f.imKind) lauf.hauptfenster = imKind(f.imKind, [] { return starte().hauptfenster; });
+        else lauf = starte();
     }
     chmod(".", 0700);
 
@@ -235,6 +247,9 @@ INSTANTIATE_TEST_SUITE_P(
              "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist schreibgesch\xc3\xbctzt", true},
         Fall{"FolderNotWritable", [] {}, "In den Arbeitsordner\n%1\ndarf das Programm nicht schreiben", false, true},
         Fall{"FolderFull", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 16 * 1024},
+        // The limit's signal ends a process unless it is ignored as the program's main does.
+        Fall{"FileSizeLimitWithItsSignal", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 0,
+             dateigrenzeWieImProgramm},
         Fall{"LockFileADanglingLink", [] { fs::remove("Pelkora.lock"); fs::create_symlink("nirgends/Pelkora.lock", "Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },
@@ -336,4 +351,25 @@ TEST(Startpruefung, SettingsThatCannotBeSavedAtExitAreTold)
         EXPECT_EQ(boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
         EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), vorher);
     }
+}
+
+TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
+{
+    gutenOrdnerAnlegen();
+    WklDateiTexte t;
+    WriteFileBytes("neu.daz", BuildWklDatei(t, BuildWklImage(StandardWklBild("2030/2031"))));
+    ASSERT_GT(fs::file_size("neu.daz"), 16u * 1024);
+    std::map<std::string, std::string> vorher;
+    for (const char* d : {"Pelk32.db", "Korvelhaus.db", "Pelkora.kfg"}) vorher[d] = ReadFileBytes(d);
+
+    ScriptedMessageBoxes boxes;
+    const bool eingelesen = imKind(dateigrenzeWieImProgramm, [] {
+        InitIntdat();
+        VereinDb.Open(Intdat.VereinDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
+        return LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)) && ImportWklDaten("neu.daz") == 1;
+    });
+    EXPECT_FALSE(eingelesen);
+    for (const auto& [d, bytes] : vorher) EXPECT_EQ(ReadFileBytes(d), bytes) << d;
+    EXPECT_FALSE(fs::exists("Korvelhaus.db.neu"));
 }
