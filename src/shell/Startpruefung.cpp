@@ -128,6 +128,17 @@ bool OrdnerSperren(Ordnersperre& sperre)
 
 bool VereinDbOeffnen()
 {
+    struct stat st {};
+    const bool vorhanden = ::stat(Intdat.VereinDbPfad.c_str(), &st) == 0;
+    // The engine would take an empty file for a new database and the club's data were silently gone.
+    if (vorhanden && S_ISREG(st.st_mode) && st.st_size == 0) {
+        fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist leer (0 Byte): ihr Inhalt ist verloren "
+               "gegangen, zum Beispiel beim Kopieren oder durch einen Fehler des Datentr\u00e4gers.",
+               kUnveraendert,
+               "Bitte eine Sicherung der Vereinsdatenbank Pelk32.db zur\u00fcckspielen. Soll mit einer neuen, leeren "
+               "Vereinsdatenbank begonnen werden, die leere Datei Pelk32.db l\u00f6schen und das Programm neu starten.");
+        return false;
+    }
     if (!VereinDb.Open(Intdat.VereinDbPfad)) {
         std::error_code ec;
         if (std::filesystem::is_directory(Intdat.VereinDbPfad.str(), ec))
@@ -139,6 +150,9 @@ bool VereinDbOeffnen()
                    "Bitte die Zugriffsrechte der Datei pr\u00fcfen oder eine Sicherung zur\u00fcckspielen.");
         return false;
     }
+    // A new file gets its first page at once, so that a start ended before its tables were made does not
+    // leave an empty one behind.
+    if (!vorhanden) VereinDb.ExecQuiet("PRAGMA user_version = 0;");
     for (;;) {
         switch (VereinDb.Pruefen()) {
         case Database::Befund::Bereit: return true;

@@ -225,6 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fall{"NoDatabase", [] { dbSchreiben("Einkaufsliste: Brot, Milch\n" + std::string(5000, 'x')); },
              "Die Datei Pelk32.db im Arbeitsordner\n%1\nist keine Vereinsdatenbank"},
+        Fall{"EmptyFile", [] { dbSchreiben(""); },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist leer (0 Byte)"},
         Fall{"DamagedPage",
              [] {
                  std::string b = ReadFileBytes("Pelk32.db");

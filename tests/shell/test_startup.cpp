@@ -234,6 +234,24 @@ TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
     EXPECT_TRUE(loopRan);
 }
 
+TEST(Startup, AFirstStartEndedRightAfterCreatingTheClubDatabaseLeavesOneTheNextStartTakes)
+{
+    InstallTerminationHandler();
+    ScriptedMessageBoxes boxes;
+    StartupHooks h;
+    h.afterStep = [](int s) {
+        if (s == 2) ::raise(SIGTERM);
+    };
+    h.runLoop = [] { ADD_FAILURE() << "the loop ran"; };
+    RunPelkora(*qApp, h);
+    ASSERT_TRUE(std::filesystem::exists("Pelk32.db"));
+    EXPECT_GT(std::filesystem::file_size("Pelk32.db"), 0u);
+
+    RunPelkora(*qApp, closeAtOnce());
+    EXPECT_TRUE(boxes.Shown().empty()) << testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(clubTables().size(), 8u);
+}
+
 TEST(Startup, TerminationSignalEndsAStartupHeldByALockedClubDatabase)
 {
     // Another program holds Pelk32.db: every write waits for the lock and fails into an error box.
