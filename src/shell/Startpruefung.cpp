@@ -186,3 +186,20 @@ bool VereinDbOeffnen()
         }
     }
 }
+
+void WklDbPruefen()
+{
+    switch (WklDb.Pruefen()) {
+    case Database::Befund::Bereit:
+    case Database::Befund::Gesperrt:
+    case Database::Befund::Schreibgeschuetzt: return;
+    case Database::Befund::KeineDatenbank:
+    case Database::Befund::Beschaedigt:
+    case Database::Befund::NichtGeoeffnet: break;
+    }
+    fehler("Die Daten des Wettkampfleiters in der Datei Korvelhaus.db im Arbeitsordner\n%1\nsind besch\u00e4digt oder "
+           "unvollst\u00e4ndig.",
+           "Das Programm arbeitet ohne sie weiter; die Datei bleibt unver\u00e4ndert.",
+           "Bitte die Teilnehmerdatei des Wettkampfleiters erneut einlesen (Datei \u2013 Daten des Wettkampfleiters "
+           "importieren) oder herunterladen (Datei \u2013 Download der Daten des Wettkampfleiters).");
+}

@@ -188,6 +188,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
         WklDb.Open(Intdat.WklDbPfad, true);
+        WklDbPruefen();
         step(5);
         CheckMschvorgabeTabelle();
         CheckTeilerTabelle();

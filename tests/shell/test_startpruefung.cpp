@@ -375,3 +375,52 @@ TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
     for (const auto& [d, bytes] : vorher) EXPECT_EQ(ReadFileBytes(d), bytes) << d;
     EXPECT_FALSE(fs::exists("Korvelhaus.db.neu"));
 }
+
+// Leader data the file no longer holds whole: the start says so and goes on to the main window,
+// where the participant file can be read again; no file changes.
+TEST(Startpruefung, DamagedLeaderDataAreToldAndTheStartGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> verderben;
+    } faelle[] = {
+        {"random bytes",
+         [](const std::string& b) {
+             std::string z(b.size(), '\0');
+             unsigned x = 12345;
+             for (char& c : z) c = char((x = x * 1103515245u + 12345u) >> 16);
+             return z;
+         }},
+        {"cut to three pages", [](const std::string& b) { return b.substr(0, 3 * 4096); }},
+        {"header overwritten", [](const std::string& b) { return std::string(100, '\x5a') + b.substr(100); }},
+    };
+    const std::string meldung = Ansi("Die Daten des Wettkampfleiters in der Datei Korvelhaus.db im Arbeitsordner\n");
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        gutenOrdnerAnlegen();
+        WklDateiTexte t;
+        t.datenstand = "01.09.2026";
+        WriteFileBytes("leiter.daz", BuildWklDatei(t, BuildWklImage(StandardWklBild())));
+        {
+            ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(starte([] { ASSERT_EQ(ImportWklDaten("leiter.daz"), 1); }).hauptfenster);
+        }
+        const std::string leiter = ReadFileBytes("Korvelhaus.db");
+        ASSERT_GT(leiter.size(), 3u * 4096);
+        WriteFileBytes("Korvelhaus.db", f.verderben(leiter));
+        const std::string leiterVorher = ReadFileBytes("Korvelhaus.db");
+        const std::string kfgVorher = ReadFileBytes("Pelkora.kfg");
+        const std::string dbVorher = ReadFileBytes("Pelk32.db");
+
+        ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(starte().hauptfenster);
+        ASSERT_EQ(boxes.Shown().size(), 1u) << testing::PrintToString(boxes.Texts());
+        EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, meldung.size()), meldung);
+        EXPECT_NE(boxes.Shown()[0].text.str().find(Ansi("Teilnehmerdatei des Wettkampfleiters erneut einlesen")),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes("Korvelhaus.db"), leiterVorher);
+        EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfgVorher);
+        EXPECT_EQ(ReadFileBytes("Pelk32.db"), dbVorher);
+        for (const char* d : {"Korvelhaus.db", "Pelk32.db", "Pelkora.kfg", "leiter.daz", "Pelkora.lock"}) fs::remove(d);
+    }
+}
