@@ -9,7 +9,6 @@
 #include <QString>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <filesystem>
 #include <sys/stat.h>
@@ -79,7 +78,7 @@ bool OrdnerSperren(Ordnersperre& sperre)
         return false;
     }
     struct Ursache {
-        std::initializer_list<int> fehler;
+        int fehler[3];  // unused places 0
         const char* was;
         const char* rat;
     };
@@ -114,7 +113,7 @@ bool OrdnerSperren(Ordnersperre& sperre)
     const int e = sperre.Fehler();
     for (const Ursache& u : ursachen)
         for (int f : u.fehler)
-            if (f == e) {
+            if (f != 0 && f == e) {
                 fehler(u.was, kOhneSperre, u.rat);
                 return false;
             }

@@ -95,7 +95,10 @@ std::string ordner() { return fs::current_path().string(); }
 bool imKind(const std::function<void()>& vorbereiten, const std::function<bool()>& tun)
 {
     int rohr[2];
-    if (pipe(rohr) != 0) ADD_FAILURE() << "pipe";
+    if (pipe(rohr) != 0) {
+        ADD_FAILURE() << "pipe";
+        return false;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(rohr[0]);
