@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -120,7 +122,18 @@ bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname)
 {
     struct stat st {};
     if (::lstat(dateiname.c_str(), &st) != 0) return false;
-    return std::rename(dateiname.c_str(), (dateiname + ".alt").c_str()) == 0;
+    // An earlier copy may be the user's only good configuration: never replaced, the next number is taken.
+    for (int n = 1; n < 1000; ++n) {
+        const std::string alt = dateiname.str() + ".alt" + (n == 1 ? std::string() : std::to_string(n));
+        if (::renameat2(AT_FDCWD, dateiname.c_str(), AT_FDCWD, alt.c_str(), RENAME_NOREPLACE) == 0) return true;
+        const int e = errno;
+        if (e == EEXIST) continue;
+        if (e != EINVAL && e != ENOSYS) return false;
+        // A file system that cannot rename without replacing: the folder's lock keeps others out meanwhile.
+        if (::lstat(alt.c_str(), &st) == 0) continue;
+        return std::rename(dateiname.c_str(), alt.c_str()) == 0;
+    }
+    return false;
 }
 
 void SetDefaultSchussfarben()

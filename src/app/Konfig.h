@@ -69,7 +69,8 @@ extern bool KonfigdatenBereit;
 
 int LoadKonfiguration(const AnsiString& dateiname);
 // A file that exists but could not be loaded (another version, a foreign file) is kept as
-// "<name>.alt", so that the defaults written at exit do not destroy it. True when it was moved.
+// "<name>.alt", so that the defaults written at exit do not destroy it; when that name is taken by an
+// earlier one, as "<name>.alt2", "<name>.alt3" and so on. True when it was moved.
 bool UnlesbareKonfigurationBeiseitelegen(const AnsiString& dateiname);
 void SetDefaultKonfiguration();  // the record only; the caller prepares the club database
 // An import past its commit point leaves the configuration it set beside the file as "<name>.neu"

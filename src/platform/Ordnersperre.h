@@ -11,10 +11,14 @@ public:
     Ordnersperre(const Ordnersperre&) = delete;
     Ordnersperre& operator=(const Ordnersperre&) = delete;
 
-    // NichtMoeglich: the file cannot be opened (read-only folder, a symbolic link in its place).
+    // NichtMoeglich: the file cannot be opened (read-only folder, a symbolic link in its place) or
+    // not locked (a file system without locks); Fehler() then tells why.
     Ergebnis Sperren(const std::string& dateipfad);
     void Freigeben();
+    // The errno of the last Sperren that did not lock; 0 after a lock.
+    int Fehler() const { return m_fehler; }
 
 private:
     int m_fd = -1;
+    int m_fehler = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -70,20 +72,72 @@ bool OrdnerSperren(Ordnersperre& sperre)
     }
     struct stat st {};
     // Never followed: a link there could make the program create or change a file elsewhere.
-    if (::lstat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (::lstat(pfad.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         fehler("Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner.",
                kOhneSperre, "Bitte den Eintrag Pelkora.lock aus dem Arbeitsordner entfernen und das Programm neu starten.");
-    else
-        fehler("Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen (keine "
-               "Zugriffsrechte).",
-               kOhneSperre,
-               "Bitte die Datei Pelkora.lock entfernen oder Zugriffsrechte daf\u00fcr erteilen und das Programm neu "
-               "starten.");
+        return false;
+    }
+    struct Ursache {
+        int fehler[3];  // unused places 0
+        const char* was;
+        const char* rat;
+    };
+    static const Ursache ursachen[] = {
+        {{ENOLCK, EOPNOTSUPP, ENOSYS},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht sperren: der Datentr\u00e4ger "
+         "(zum Beispiel ein Netzlaufwerk) unterst\u00fctzt keine Dateisperren.",
+         "Bitte das Programm in einem Ordner auf einem lokalen Datentr\u00e4ger starten oder f\u00fcr das "
+         "Netzlaufwerk Dateisperren einrichten lassen."},
+        {{EACCES, EPERM},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen (keine "
+         "Zugriffsrechte).",
+         "Bitte die Datei Pelkora.lock entfernen oder Zugriffsrechte daf\u00fcr erteilen und das Programm neu "
+         "starten."},
+        {{EIO},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich wegen eines Fehlers des "
+         "Datentr\u00e4gers oder der Netzverbindung nicht \u00f6ffnen.",
+         "Bitte den Datentr\u00e4ger und die Verbindung zum Netzlaufwerk pr\u00fcfen und das Programm neu starten."},
+        {{ENOSPC, EDQUOT},
+         "Die Sperrdatei Pelkora.lock l\u00e4sst sich nicht anlegen: im Arbeitsordner\n%1\nist kein Platz mehr "
+         "frei (Datentr\u00e4ger voll).",
+         "Bitte Platz schaffen (nicht mehr ben\u00f6tigte Dateien l\u00f6schen) und das Programm neu starten."},
+        {{EROFS},
+         "Die Sperrdatei Pelkora.lock l\u00e4sst sich nicht anlegen: der Arbeitsordner\n%1\nliegt auf einem "
+         "schreibgesch\u00fctzten Datentr\u00e4ger.",
+         "Bitte das Programm in einem beschreibbaren Ordner starten."},
+        {{EMFILE, ENFILE, ENOMEM},
+         "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht \u00f6ffnen: das System hat "
+         "zu viele Dateien ge\u00f6ffnet oder zu wenig Speicher frei.",
+         "Bitte andere Programme beenden und das Programm neu starten."},
+    };
+    const int e = sperre.Fehler();
+    for (const Ursache& u : ursachen)
+        for (int f : u.fehler)
+            if (f != 0 && f == e) {
+                fehler(u.was, kOhneSperre, u.rat);
+                return false;
+            }
+    // A cause without a text of its own is named by the system's number and words.
+    const std::string was = "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\u00e4sst sich nicht "
+                            "\u00f6ffnen oder sperren (Fehler " + std::to_string(e) + ": " + std::strerror(e) + ").";
+    fehler(was.c_str(), kOhneSperre, "Bitte den Arbeitsordner und den Datentr\u00e4ger pr\u00fcfen und das "
+                                    "Programm neu starten.");
     return false;
 }
 
 bool VereinDbOeffnen()
 {
+    struct stat st {};
+    const bool vorhanden = ::stat(Intdat.VereinDbPfad.c_str(), &st) == 0;
+    // The engine would take an empty file for a new database and the club's data were silently gone.
+    if (vorhanden && S_ISREG(st.st_mode) && st.st_size == 0) {
+        fehler("Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist leer (0 Byte): ihr Inhalt ist verloren "
+               "gegangen, zum Beispiel beim Kopieren oder durch einen Fehler des Datentr\u00e4gers.",
+               kUnveraendert,
+               "Bitte eine Sicherung der Vereinsdatenbank Pelk32.db zur\u00fcckspielen. Soll mit einer neuen, leeren "
+               "Vereinsdatenbank begonnen werden, die leere Datei Pelk32.db l\u00f6schen und das Programm neu starten.");
+        return false;
+    }
     if (!VereinDb.Open(Intdat.VereinDbPfad)) {
         std::error_code ec;
         if (std::filesystem::is_directory(Intdat.VereinDbPfad.str(), ec))
@@ -95,6 +149,9 @@ bool VereinDbOeffnen()
                    "Bitte die Zugriffsrechte der Datei pr\u00fcfen oder eine Sicherung zur\u00fcckspielen.");
         return false;
     }
+    // A new file gets its first page at once, so that a start ended before its tables were made does not
+    // leave an empty one behind.
+    if (!vorhanden) VereinDb.ExecQuiet("PRAGMA user_version = 0;");
     for (;;) {
         switch (VereinDb.Pruefen()) {
         case Database::Befund::Bereit: return true;
@@ -127,4 +184,21 @@ bool VereinDbOeffnen()
             return false;
         }
     }
+}
+
+void WklDbPruefen()
+{
+    switch (WklDb.Pruefen()) {
+    case Database::Befund::Bereit:
+    case Database::Befund::Gesperrt:
+    case Database::Befund::Schreibgeschuetzt: return;
+    case Database::Befund::KeineDatenbank:
+    case Database::Befund::Beschaedigt:
+    case Database::Befund::NichtGeoeffnet: break;
+    }
+    fehler("Die Daten des Wettkampfleiters in der Datei Korvelhaus.db im Arbeitsordner\n%1\nsind besch\u00e4digt oder "
+           "unvollst\u00e4ndig.",
+           "Das Programm arbeitet ohne sie weiter; die Datei bleibt unver\u00e4ndert.",
+           "Bitte die Teilnehmerdatei des Wettkampfleiters erneut einlesen (Datei \u2013 Daten des Wettkampfleiters "
+           "importieren) oder herunterladen (Datei \u2013 Download der Daten des Wettkampfleiters).");
 }

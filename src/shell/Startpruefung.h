@@ -10,3 +10,6 @@ bool OrdnerSperren(Ordnersperre& sperre);
 // The club database is open, sound and writable. A database that another program holds is waited
 // for while the user wants to try again.
 bool VereinDbOeffnen();
+// Leader data that cannot be read whole are told; the program goes on without them, so that the
+// participant file can be read again.
+void WklDbPruefen();

@@ -106,9 +106,31 @@ void DestroyWindows()
 
 void InstallTerminationHandler()
 {
+    // A write past the file-size limit then fails with EFBIG, which is told like a full disk.
+    signal(SIGXFSZ, SIG_IGN);
     if (g_signalPipe[0] >= 0) return;
     if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    // Whoever started the program may hold them back until it can serve them.
+    sigset_t beide;
+    sigemptyset(&beide);
+    sigaddset(&beide, SIGTERM);
+    sigaddset(&beide, SIGINT);
+    sigprocmask(SIG_UNBLOCK, &beide, nullptr);
+}
+
+namespace {
+// The loop learns of a signal through the pipe; the flag alone serves until the loop runs.
+void TerminationAnDieSchleifeBinden()
+{
+    static QPointer<QSocketNotifier> notifier;
+    if (notifier || g_signalPipe[0] < 0) return;
+    notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
         while (read(g_signalPipe[0], buf, sizeof buf) > 0) {}
@@ -118,12 +140,7 @@ void InstallTerminationHandler()
         if (Form1) Form1->close();
         else QCoreApplication::quit();
     });
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+}
 }
 
 namespace {
@@ -163,7 +180,10 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         if (TerminationRequested()) throw StartAbgebrochen{};
     };
     KonfigdatenBereit = false;
+    TerminationAnDieSchleifeBinden();
     try {
+        // A signal that came while the toolkit started: no file is touched.
+        if (TerminationRequested()) throw StartAbgebrochen{};
         InitIntdat();
         // Not in a folder that takes no files, nor beside a second copy (it would write its old settings
         // over those of the first).
@@ -189,6 +209,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
         WklDb.Open(Intdat.WklDbPfad, true);
+        WklDbPruefen();
         step(5);
         CheckMschvorgabeTabelle();
         CheckTeilerTabelle();

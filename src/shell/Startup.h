@@ -18,5 +18,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks = {});
 // Creates every window once, in order; DestroyWindows deletes them again (reverse order).
 void CreateWindows();
 void DestroyWindows();
-// SIGTERM and SIGINT close the main window, so that the normal shut-down runs.
+// SIGTERM and SIGINT close the main window, so that the normal shut-down runs; before the loop runs
+// they end start-up at its next step. Needs no application object: called first thing, so that a
+// signal in the first moments is served too. SIGXFSZ is ignored.
 void InstallTerminationHandler();

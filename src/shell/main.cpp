@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallTerminationHandler();
     PelkApplication app(argc, argv);
     // Numbers in texts always use '.', whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
@@ -15,6 +16,5 @@ int main(int argc, char** argv)
     QTranslator qtDeutsch;
     if (qtDeutsch.load(QLocale(QLocale::German), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtDeutsch);
-    InstallTerminationHandler();
     return RunPelkora(app);
 }

@@ -1,8 +1,12 @@
 // Start-up with a folder or a club database that cannot be used: the user is told what is wrong and
 // what to do, the program ends before its main window, and every file stays as it was.
 #include "app/Intdat.h"
+#include "app/Konfig.h"
+#include "data/Database.h"
+#include "data/Import.h"
 #include "shell/Startup.h"
 #include "support/Fixtures.h"
+#include "support/WklDateiBuilder.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -10,10 +14,17 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -79,6 +90,76 @@ private:
 
 std::string ordner() { return fs::current_path().string(); }
 
+// `tun` runs in a child process that `vorbereiten` changed alone (what the system answers it, its
+// signals and limits); its boxes are shown again here. A child ended by a signal fails the test.
+bool imKind(const std::function<void()>& vorbereiten, const std::function<bool()>& tun)
+{
+    int rohr[2];
+    if (pipe(rohr) != 0) {
+        ADD_FAILURE() << "pipe";
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(rohr[0]);
+        vorbereiten();
+        std::string bericht;
+        {
+            ScriptedMessageBoxes boxes;
+            bericht = tun() ? "1" : "0";
+            for (const MessageBoxRequest& b : boxes.Shown())
+                bericht += b.text.str() + '\x1f' + b.caption.str() + '\x1f' + std::to_string(b.flags) + '\x1e';
+        }
+        for (std::size_t done = 0; done < bericht.size();) {
+            const ssize_t n = ::write(rohr[1], bericht.data() + done, bericht.size() - done);
+            if (n <= 0) _exit(3);
+            done += std::size_t(n);
+        }
+        _exit(0);
+    }
+    ::close(rohr[1]);
+    std::string bericht;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(rohr[0], buf, sizeof buf)) > 0;) bericht.append(buf, std::size_t(n));
+    ::close(rohr[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bericht.empty()) {
+        ADD_FAILURE() << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        return false;
+    }
+    std::size_t pos = 1;
+    for (std::size_t ende; (ende = bericht.find('\x1e', pos)) != std::string::npos; pos = ende + 1) {
+        const std::string box = bericht.substr(pos, ende - pos);
+        const auto a = box.find('\x1f'), b = box.find('\x1f', a + 1);
+        ShowMessageBox(box.substr(0, a), box.substr(a + 1, b - a - 1), unsigned(std::stoul(box.substr(b + 1))));
+    }
+    return bericht[0] == '1';
+}
+
+// What the program's main does about signals and the file-size limit, under a small limit.
+void dateigrenzeWieImProgramm()
+{
+    signal(SIGXFSZ, SIG_DFL);
+    rlimit klein{16 * 1024, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &klein);
+    InstallTerminationHandler();
+}
+
+// From here on the process's flock() fails with `fehler`, as on a file system that has no locks.
+void flockScheitertMit(int fehler)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(fehler) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog programm{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
+        _exit(4);
+}
+
 struct Fall {
     std::string name;
     std::function<void()> verderben;  // turns the good folder into the bad case
@@ -86,6 +167,7 @@ struct Fall {
     bool alsBenutzer = false;         // the start runs as an ordinary user in a folder open to him
     bool schreibgeschuetzt = false;   // ... in a folder he may not write to
     rlim_t dateigrenze = 0;           // a full disk: no file may grow past this
+    std::function<void()> imKind = {};  // the start runs in a child process prepared so
 };
 
 void PrintTo(const Fall& f, std::ostream* os) { *os << f.name; }
@@ -121,7 +203,8 @@ TEST_P(Unbrauchbar, IsToldBeforeTheMainWindowAndNoFileChanges)
         }
         if (f.schreibgeschuetzt) nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
         if (f.dateigrenze) grenze = std::make_unique<Dateigrenze>(f.dateigrenze);
-        lauf = starte();
+        if (f.imKind) lauf.hauptfenster = imKind(f.imKind, [] { return starte().hauptfenster; });
+        else lauf = starte();
     }
     chmod(".", 0700);
 
@@ -145,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Fall{"NoDatabase", [] { dbSchreiben("Einkaufsliste: Brot, Milch\n" + std::string(5000, 'x')); },
              "Die Datei Pelk32.db im Arbeitsordner\n%1\nist keine Vereinsdatenbank"},
+        Fall{"EmptyFile", [] { dbSchreiben(""); },
+             "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist leer (0 Byte)"},
         Fall{"DamagedPage",
              [] {
                  std::string b = ReadFileBytes("Pelk32.db");
@@ -167,12 +252,28 @@ INSTANTIATE_TEST_SUITE_P(
              "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist schreibgesch\xc3\xbctzt", true},
         Fall{"FolderNotWritable", [] {}, "In den Arbeitsordner\n%1\ndarf das Programm nicht schreiben", false, true},
         Fall{"FolderFull", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 16 * 1024},
+        // The limit's signal ends a process unless it is ignored as the program's main does.
+        Fall{"FileSizeLimitWithItsSignal", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 0,
+             dateigrenzeWieImProgramm},
         Fall{"LockFileADanglingLink", [] { fs::remove("Pelkora.lock"); fs::create_symlink("nirgends/Pelkora.lock", "Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileWithoutAccess", [] { chmod("Pelkora.lock", 0); },
-             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen", true}),
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen (keine "
+             "Zugriffsrechte).", true},
+        Fall{"LockOnAFileSystemWithoutLocks", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht sperren: der "
+             "Datentr\xc3\xa4ger (zum Beispiel ein Netzlaufwerk) unterst\xc3\xbctzt keine Dateisperren.",
+             false, false, 0, [] { flockScheitertMit(ENOLCK); }},
+        Fall{"LockFailingWithAnInputOutputError", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich wegen eines Fehlers des "
+             "Datentr\xc3\xa4gers oder der Netzverbindung nicht \xc3\xb6" "ffnen.",
+             false, false, 0, [] { flockScheitertMit(EIO); }},
+        Fall{"LockFailingForAnotherReason", [] {},
+             "Die Sperrdatei Pelkora.lock im Arbeitsordner\n%1\nl\xc3\xa4sst sich nicht \xc3\xb6" "ffnen oder "
+             "sperren (Fehler " + std::to_string(EINVAL) + ": ",
+             false, false, 0, [] { flockScheitertMit(EINVAL); }}),
     CaseName());
 }
 
@@ -254,5 +355,75 @@ TEST(Startpruefung, SettingsThatCannotBeSavedAtExitAreTold)
         EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, meldung.size()), meldung);
         EXPECT_EQ(boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
         EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), vorher);
+    }
+}
+
+TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
+{
+    gutenOrdnerAnlegen();
+    WklDateiTexte t;
+    WriteFileBytes("neu.daz", BuildWklDatei(t, BuildWklImage(StandardWklBild("2030/2031"))));
+    ASSERT_GT(fs::file_size("neu.daz"), 16u * 1024);
+    std::map<std::string, std::string> vorher;
+    for (const char* d : {"Pelk32.db", "Korvelhaus.db", "Pelkora.kfg"}) vorher[d] = ReadFileBytes(d);
+
+    ScriptedMessageBoxes boxes;
+    const bool eingelesen = imKind(dateigrenzeWieImProgramm, [] {
+        InitIntdat();
+        VereinDb.Open(Intdat.VereinDbPfad);
+        WklDb.Open(Intdat.WklDbPfad, true);
+        return LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)) && ImportWklDaten("neu.daz") == 1;
+    });
+    EXPECT_FALSE(eingelesen);
+    for (const auto& [d, bytes] : vorher) EXPECT_EQ(ReadFileBytes(d), bytes) << d;
+    EXPECT_FALSE(fs::exists("Korvelhaus.db.neu"));
+}
+
+// Leader data the file no longer holds whole: the start says so and goes on to the main window,
+// where the participant file can be read again; no file changes.
+TEST(Startpruefung, DamagedLeaderDataAreToldAndTheStartGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<std::string(const std::string&)> verderben;
+    } faelle[] = {
+        {"random bytes",
+         [](const std::string& b) {
+             std::string z(b.size(), '\0');
+             unsigned x = 12345;
+             for (char& c : z) c = char((x = x * 1103515245u + 12345u) >> 16);
+             return z;
+         }},
+        {"cut to three pages", [](const std::string& b) { return b.substr(0, 3 * 4096); }},
+        {"header overwritten", [](const std::string& b) { return std::string(100, '\x5a') + b.substr(100); }},
+    };
+    const std::string meldung = Ansi("Die Daten des Wettkampfleiters in der Datei Korvelhaus.db im Arbeitsordner\n");
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        gutenOrdnerAnlegen();
+        WklDateiTexte t;
+        t.datenstand = "01.09.2026";
+        WriteFileBytes("leiter.daz", BuildWklDatei(t, BuildWklImage(StandardWklBild())));
+        {
+            ScriptedMessageBoxes boxes;
+            ASSERT_TRUE(starte([] { ASSERT_EQ(ImportWklDaten("leiter.daz"), 1); }).hauptfenster);
+        }
+        const std::string leiter = ReadFileBytes("Korvelhaus.db");
+        ASSERT_GT(leiter.size(), 3u * 4096);
+        WriteFileBytes("Korvelhaus.db", f.verderben(leiter));
+        const std::string leiterVorher = ReadFileBytes("Korvelhaus.db");
+        const std::string kfgVorher = ReadFileBytes("Pelkora.kfg");
+        const std::string dbVorher = ReadFileBytes("Pelk32.db");
+
+        ScriptedMessageBoxes boxes;
+        EXPECT_TRUE(starte().hauptfenster);
+        ASSERT_EQ(boxes.Shown().size(), 1u) << testing::PrintToString(boxes.Texts());
+        EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, meldung.size()), meldung);
+        EXPECT_NE(boxes.Shown()[0].text.str().find(Ansi("Teilnehmerdatei des Wettkampfleiters erneut einlesen")),
+                  std::string::npos);
+        EXPECT_EQ(ReadFileBytes("Korvelhaus.db"), leiterVorher);
+        EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfgVorher);
+        EXPECT_EQ(ReadFileBytes("Pelk32.db"), dbVorher);
+        for (const char* d : {"Korvelhaus.db", "Pelk32.db", "Pelkora.kfg", "leiter.daz", "Pelkora.lock"}) fs::remove(d);
     }
 }

@@ -185,6 +185,31 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
     }
 }
 
+// A signal that comes before the program could install its handler (its libraries still loading)
+// stays pending when the starter holds it back; the program then serves it as soon as it can.
+TEST(Startup, TerminationSignalFromTheFirstMomentEndsTheProgramNormallyWithoutWritingAFile)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        QProcess p;
+        p.setProcessEnvironment(offscreen());
+        p.setChildProcessModifier([] {
+            sigset_t beide;
+            sigemptyset(&beide);
+            sigaddset(&beide, SIGTERM);
+            sigaddset(&beide, SIGINT);
+            sigprocmask(SIG_BLOCK, &beide, nullptr);
+        });
+        p.start(PELK_PROGRAM, {});
+        ASSERT_TRUE(p.waitForStarted(60000)) << p.errorString().toStdString();
+        ::kill(static_cast<pid_t>(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(60000)) << ausgabe(p);
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(".")) << "a file was written";
+    }
+}
+
 TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
 {
     InstallTerminationHandler();
@@ -209,6 +234,24 @@ TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
     };
     RunPelkora(*qApp, h);
     EXPECT_TRUE(loopRan);
+}
+
+TEST(Startup, AFirstStartEndedRightAfterCreatingTheClubDatabaseLeavesOneTheNextStartTakes)
+{
+    InstallTerminationHandler();
+    ScriptedMessageBoxes boxes;
+    StartupHooks h;
+    h.afterStep = [](int s) {
+        if (s == 2) ::raise(SIGTERM);
+    };
+    h.runLoop = [] { ADD_FAILURE() << "the loop ran"; };
+    RunPelkora(*qApp, h);
+    ASSERT_TRUE(std::filesystem::exists("Pelk32.db"));
+    EXPECT_GT(std::filesystem::file_size("Pelk32.db"), 0u);
+
+    RunPelkora(*qApp, closeAtOnce());
+    EXPECT_TRUE(boxes.Shown().empty()) << testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(clubTables().size(), 8u);
 }
 
 TEST(Startup, TerminationSignalEndsAStartupHeldByALockedClubDatabase)
@@ -335,4 +378,21 @@ TEST(Startup, UnreadableConfigurationIsKeptAsAltBeforeTheDefaultsAreWritten)
     std::filesystem::remove("Pelkora.kfg.alt");
     RunPelkora(*qApp, closeAtOnce());
     EXPECT_FALSE(std::filesystem::exists("Pelkora.kfg.alt"));
+}
+
+TEST(Startup, EveryUnreadableConfigurationIsKeptNoneReplacesAnEarlierOne)
+{
+    ScriptedMessageBoxes boxes;
+    const std::vector<std::pair<std::string, std::string>> folge = {
+        {"Pelkora.kfg.alt", "erste unlesbare"}, {"Pelkora.kfg.alt2", "zweite unlesbare"}, {"Pelkora.kfg.alt3", ""}};
+    for (const auto& [alt, bytes] : folge) {
+        WriteFileBytes("Pelkora.kfg", bytes);
+        RunPelkora(*qApp, closeAtOnce());
+    }
+    for (const auto& [alt, bytes] : folge) {
+        ASSERT_TRUE(std::filesystem::exists(alt)) << alt;
+        EXPECT_EQ(ReadFileBytes(alt), bytes) << alt;
+    }
+    EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
+    EXPECT_TRUE(boxes.Shown().empty());
 }
