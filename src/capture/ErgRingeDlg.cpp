@@ -563,6 +563,7 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     DisagInfoAktiv = 0;
     Maschine().Open(AnsiString(Konfigdaten.ComNr));
     StatusPanel0->setText(QString());
+    if (m_ohneVerbindung) MaschineBereit();
 }
 
 bool TErgRingeDlg::PausiereMaschine()

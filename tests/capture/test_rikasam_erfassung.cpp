@@ -264,10 +264,28 @@ TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
         EXPECT_EQ(boxen.Shown()[0].caption, "Fehler");
         EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OKCANCEL));
         EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+        // A record received before the port closed lands afterwards: stored, and the port stays
+        // closed without the status line calling the machine ready.
+        MaschinenDatensatz d;
+        d.maschTyp = f.typ;
+        d.text = f.typ == 1 ? RikaSatz({{"090", "10.0", "1", "1"}}) : SamSatz({{" 9.0", "10.0", "1", "1"}});
+        VereinDb.Exec("DELETE FROM Schuss;");
+        ErgRingeDlg->MaschinenWarteschlange.Push(d);
+        EXPECT_EQ(Schuesse(), 1);
+        EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+        // F10 while the machine is still silent: the port opens, the box comes again, and the
+        // status line says again that there is no connection.
+        ErgRingeDlg->ResetF10->trigger();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return boxen.Shown().size() == 2; }, 10s));
+        EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
         f.sim.SetAnswering(true);
         ErgRingeDlg->ResetF10->trigger();
         EXPECT_TRUE(f.com.Connected());
         EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
         ErgRingeDlg->close();
         Ereignisse();
         EXPECT_FALSE(f.com.Connected());
