@@ -613,6 +613,7 @@ TEST_F(DisagErfassung, APortThatCannotBeOpenedIsReported)
         // "Info" needs the port; "Reset" stays to open it once the machine is there.
         EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
         EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
         EXPECT_EQ(beeps, 1);
         // Entry by hand goes on.
         EXPECT_EQ(FokusFeld(), 0);
