@@ -174,7 +174,8 @@ TEST_P(PollMachineTest, AnEqualRecordIsTheMachinesRepeatOnlyWhenPolledShortlyAft
     sim.QueueRecord("eins");
     ASSERT_TRUE(WaitForData(2));
     EXPECT_EQ(data, (std::vector<std::string>{"eins", "eins"}));
-    EXPECT_EQ(sim.Confirms(), 3);
+    // The confirmation goes out before the hand-off; the machine may read it a moment later.
+    EXPECT_TRUE(sim.WaitFor([&] { return sim.Confirms() == 3; }));
     EXPECT_EQ(errors, 0);
 }
 
