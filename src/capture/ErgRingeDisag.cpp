@@ -106,15 +106,13 @@ void TErgRingeDlg::Rm3WinCom1Data(TCustomComPort*, const AnsiString& Data)
 {
     if (!IstDisagSchuss(Data)) {
         Lane.DisagLine(Data);
-        StatusPanel0->setText(Data.str().rfind("MEL", 0) == 0 ? "Bitte Scheibe zum bedrucken in Maschine einlegen!"
-                                                                : "Maschine bereit zur Scheibeneingabe !");
+        if (Data.str().rfind("MEL", 0) == 0) StatusPanel0->setText("Bitte Scheibe zum bedrucken in Maschine einlegen!");
+        else MaschineBereit();
         return;
     }
-    // The machine sent the record again because our acknowledgement got lost: it is in the lane.
-    if (Lane.RepeatedDisag(Data)) {
-        MaschineBereit();
-        return;
-    }
+    // The machine sent the record again because our acknowledgement got lost: it is in the lane,
+    // and the status line still says what became of it.
+    if (Lane.RepeatedDisag(Data)) return;
     StatusPanel0->setText("Bitte warten...");
     // The series picture starts each new series empty.
     const int ziel = Lane.NextMachineField();
@@ -167,13 +165,13 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
     GrauZeigen();
 }
 
-void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int ErrorCode)
+void TErgRingeDlg::Rm3WinCom1Error(TCustomComPort*, int)
 {
     if (DisagInfoAktiv == 1) return;
     // A second error of the same opening, or one of an opening the user closed meanwhile.
     if (!Rm3WinCom1.Connected()) return;
     Info->setEnabled(false);
-    MaschinenfehlerMelden(Rm3WinCom1, ErrorCode,
+    MaschinenfehlerMelden(Rm3WinCom1,
                           AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
                           MB_OK | MB_ICONERROR);
 }

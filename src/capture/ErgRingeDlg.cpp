@@ -208,7 +208,8 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     sp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     StatusBar1->setPalette(sp);
     StatusBar1->setAutoFillBackground(true);
-    StatusPanel0 = new QLabel("Scheibe einlegen!", StatusBar1);
+    // At four series the window is at its narrowest: the longer texts take smaller letters.
+    StatusPanel0 = new FitLabel("Scheibe einlegen!", StatusBar1);
     StatusPanel0->setAlignment(Qt::AlignCenter);
     StatusPanel0->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel0, 1);
@@ -566,6 +567,7 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     DisagInfoAktiv = 0;
     Maschine().Open(AnsiString(Konfigdaten.ComNr));
     StatusPanel0->setText(QString());
+    if (m_ohneVerbindung) MaschineBereit();
 }
 
 bool TErgRingeDlg::PausiereMaschine()

@@ -184,8 +184,10 @@ private:
     bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
     void OeffnungFehlgeschlagen(const AnsiString& port);
     bool PortSchliessen(TMachineComPort& com);        // closes; received records land; true when it was open
-    void MaschinenfehlerMelden(TMachineComPort& com, int ErrorCode, const AnsiString& text, unsigned flags);
-    void MaschineBereit();                            // status line: the machine takes shots
+    void MaschinenfehlerMelden(TMachineComPort& com, const AnsiString& text, unsigned flags);
+    // Status line: the machine takes shots, or, with its port closed by an error or not opened,
+    // that F10 connects it.
+    void MaschineBereit();
     // A DISAG shot went to field r.Field (or found none): fields, picture, focus, status.
     void DisagSchussZeigen(const LaneModel::ShotResult& r, const MaschinenSchuss& s, int alteGrau);
     // The shots of a RIKA or SAM record into the lane, one after the other.
@@ -215,6 +217,7 @@ private:
     void GetippterWertAbgewiesen(int i);  // a typed value no target can give: the stored one is shown again
 
     bool m_schliesst = false;
+    bool m_ohneVerbindung = false;   // the machine's port was closed by an error or did not open
     bool m_maschinenFokus = false;   // the machine handler is moving the focus
     bool m_benutzerFokus = false;    // the window moves the focus for a key of the user
     bool m_wirdGezeigt = false;      // the window is being shown (it gives the focus itself)

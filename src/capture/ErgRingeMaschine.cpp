@@ -77,6 +77,8 @@ void TErgRingeDlg::OeffnungFehlgeschlagen(const AnsiString& port)
                    AnsiString::FromQString(QApplication::applicationDisplayName()), MB_OK);
     // "Reset" stays: with the machine plugged in again it opens the port.
     Info->setEnabled(false);
+    m_ohneVerbindung = true;
+    MaschineBereit();
 }
 
 bool TErgRingeDlg::OeffneMaschinenport(TCustomComPort& com)
@@ -86,6 +88,10 @@ bool TErgRingeDlg::OeffneMaschinenport(TCustomComPort& com)
         if (com.Port().IsEmpty()) throw EComPort(com.Port(), 0);
         com.SetConnected(true);
         Awm->setEnabled(true);
+        if (m_ohneVerbindung) {
+            m_ohneVerbindung = false;
+            MaschineBereit();
+        }
         return true;
     } catch (const EComPort&) {
         OeffnungFehlgeschlagen(com.Port());
@@ -103,13 +109,20 @@ bool TErgRingeDlg::PortSchliessen(TMachineComPort& com)
     return offen;
 }
 
-void TErgRingeDlg::MaschineBereit() { StatusPanel0->setText("Maschine bereit zur Scheibeneingabe !"); }
-
-void TErgRingeDlg::MaschinenfehlerMelden(TMachineComPort& com, int ErrorCode, const AnsiString& text, unsigned flags)
+void TErgRingeDlg::MaschineBereit()
 {
+    // Records received before the port closed still land afterwards; they do not make a closed
+    // port ready.
+    StatusPanel0->setText(m_ohneVerbindung ? "Keine Verbindung zur Maschine, F10 = Reset" : "Maschine bereit zur Scheibeneingabe !");
+}
+
+void TErgRingeDlg::MaschinenfehlerMelden(TMachineComPort& com, const AnsiString& text, unsigned flags)
+{
+    // Silent or unplugged alike: the port stays closed until F10.
+    m_ohneVerbindung = true;
     PortSchliessen(com);
     services::beep();
-    if (ErrorCode == ERROR_LINE_LOST) StatusPanel0->setText("Keine Verbindung zur Maschine, F10 = Reset");
+    MaschineBereit();
     ShowMessageBox(text, "Fehler", flags);
 }
 

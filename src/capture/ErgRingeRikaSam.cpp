@@ -112,9 +112,9 @@ void TErgRingeDlg::RikaCom1Data(TCustomComPort*, const AnsiString& Data)
     MaschinenSchuesseUebernehmen(schuesse, nichtUebernommen);
 }
 
-void TErgRingeDlg::RikaCom1Error(TCustomComPort*, int ErrorCode)
+void TErgRingeDlg::RikaCom1Error(TCustomComPort*, int)
 {
-    MaschinenfehlerMelden(RikaCom1, ErrorCode,
+    MaschinenfehlerMelden(RikaCom1,
                           AnsiString::Format("Auswertmaschine Rika SAG 1\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
                           MB_OKCANCEL);
 }
@@ -185,9 +185,9 @@ void TErgRingeDlg::SamCom1Data(TCustomComPort*, const AnsiString& Data)
     MaschinenSchuesseUebernehmen(schuesse, nichtUebernommen);
 }
 
-void TErgRingeDlg::SamCom1Error(TCustomComPort*, int ErrorCode)
+void TErgRingeDlg::SamCom1Error(TCustomComPort*, int)
 {
-    MaschinenfehlerMelden(SamCom1, ErrorCode,
+    MaschinenfehlerMelden(SamCom1,
                           AnsiString::Format("Auswertmaschine Sam 4000\nan %s nicht gefunden!", Konfigdaten.ComNr.c_str()),
                           MB_OKCANCEL);
 }

@@ -134,10 +134,24 @@ bool TMachineComPort::PauseDropping(std::chrono::milliseconds time, const TWorke
     }
 }
 
+TMachineComPort::TPollingSpan::TPollingSpan(TMachineComPort& port) : m_port(port)
+{
+    m_port.m_pollingSince = m_port.m_clock();
+}
+
+TMachineComPort::TPollingSpan::~TPollingSpan()
+{
+    m_port.m_polledBefore += m_port.m_clock() - m_port.m_pollingSince;
+}
+
 void TMachineComPort::HandOnConfirmed(std::string record)
 {
-    if (record == m_lastConfirmed) return;
+    const auto now = m_clock();
+    const bool repeat = record == m_lastConfirmed && m_polledBefore + (now - m_pollingSince) <= RepeatWindow;
     m_lastConfirmed = record;
+    m_polledBefore = {};
+    m_pollingSince = now;
+    if (repeat) return;
     std::replace(record.begin(), record.end(), '\r', ';');
     PostSync(SYNC_DATA, AnsiString(std::move(record)));
 }

@@ -5,6 +5,7 @@
 #include "platform/WakeEvent.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 // Hand-off kinds (the WParam of WM_SYNC) and the thread messages of the workers.
@@ -112,9 +113,30 @@ public:
     // Pauses for `time`, dropping what the line brings meanwhile (noise: each answer must be
     // its own). False when told to stop or the line is lost.
     bool PauseDropping(std::chrono::milliseconds time, const TWorkerThread& worker);
-    // A record the machine was just told it got: handed on with CR as ';', unless it equals the
-    // record confirmed before it byte for byte (sent again: the machine missed our confirmation).
+    // A record the machine was just told it got: handed on with CR as ';', unless it is the
+    // machine's repeat: equal byte for byte to the record confirmed before it and polled within
+    // RepeatWindow of that confirmation (the machine missed the confirmation). The same record
+    // later is a new one: a machine that does not number its records sends two equal records
+    // for two targets alike.
     void HandOnConfirmed(std::string record);
+    // A repeat answers one of the next polls: a SAM polls every 10 ms after its 300 ms pause
+    // before the acknowledgement, a RIKA at once, after its start byte (100 ms) and five
+    // settings commands when the port opened again for the record. A new target takes longer.
+    static constexpr std::chrono::milliseconds RepeatWindow{2000};
+    // Counts the polling time since the last confirmation while it lives: a closed port polls
+    // nothing, so a record the machine kept over a closing still counts as its repeat.
+    class TPollingSpan {
+    public:
+        explicit TPollingSpan(TMachineComPort& port);
+        ~TPollingSpan();
+        TPollingSpan(const TPollingSpan&) = delete;
+        TPollingSpan& operator=(const TPollingSpan&) = delete;
+
+    private:
+        TMachineComPort& m_port;
+    };
+    using TClock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(TClock clock) { m_clock = clock ? std::move(clock) : TClock(std::chrono::steady_clock::now); }   // while closed
     void WriteByte(uint8_t b) { Write(&b, 1); }
     // Reads and drops what is waiting (a flush of a pseudo-terminal can lose bytes that follow).
     void DropInput();
@@ -132,8 +154,12 @@ private:
     // The worker's receive buffer: one read takes what has come.
     char m_in[256];
     int m_inPos = 0, m_inLen = 0;
-    // The last record confirmed to the machine; kept over closing and opening the port.
-    std::string m_lastConfirmed;
+    // The last record confirmed to the machine and the polling time since; kept over closing
+    // and opening the port (worker side; one worker at a time).
+    std::optional<std::string> m_lastConfirmed;
+    std::chrono::steady_clock::duration m_polledBefore{};       // up to the last closing
+    std::chrono::steady_clock::time_point m_pollingSince{};     // start of the current opening
+    TClock m_clock = std::chrono::steady_clock::now;
 };
 
 // The probe's frame: clears the port handlers that would start or stop a worker and puts

@@ -57,6 +57,7 @@ void TRikaComThread::Execute()
 {
     TRikaCom& c = *Owner;
     const TPollTimings t = c.m_timings;
+    const TMachineComPort::TPollingSpan polling(c);
     uint8_t b = 0;
     // The start byte goes before any command: the machine takes none before it. Left without
     // an answer, it is the one error of the opening.

@@ -6,6 +6,7 @@ void TSamComThread::Execute()
 {
     TSamCom& c = *Owner;
     const TPollTimings t = c.m_timings;
+    const TMachineComPort::TPollingSpan polling(c);
     c.WriteByte(TSamCom::Start);
     std::string record;
     uint8_t b = 0;

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -291,6 +292,50 @@ void SqueezeToFit(QLabel* label)
     const int platz = label->contentsRect().width() - 2 * label->margin() - 1;
     if (breit > platz && breit > 0) f.setLetterSpacing(QFont::PercentageSpacing, std::max(55.0, 100.0 * platz / breit));
     if (f != label->font()) label->setFont(f);
+}
+
+namespace {
+// A fitted label's room: inside its margin, with a pixel or two of air at both ends.
+QRect fitRoom(const QLabel& l)
+{
+    const int m = l.margin();
+    return l.contentsRect().adjusted(m + 2, m, -m - 2, -m);
+}
+}
+
+FitLabel::Fit FitLabel::Fitted() const
+{
+    const QRect room = fitRoom(*this);
+    QFont f = font();
+    int px = QFontInfo(f).pixelSize();
+    const Qt::Alignment a = alignment();
+    // At each size narrower letters first, then two lines: the larger size reads better.
+    const int breiten[] = {QFont::Unstretched, QFont::SemiCondensed};
+    for (;; --px) {
+        f.setPixelSize(px);
+        for (const bool zweiZeilen : {false, true})
+            for (const int breite : breiten) {
+                f.setStretch(breite);
+                const QFontMetrics fm(f);
+                if (!zweiZeilen) {
+                    if (fm.horizontalAdvance(text()) <= room.width() && fm.height() <= room.height()) return {f, text(), false};
+                    continue;
+                }
+                const QRect r = fm.boundingRect(room, int(a | Qt::TextWordWrap), text());
+                if (r.width() <= room.width() && r.height() <= room.height() && r.height() <= 2 * fm.lineSpacing())
+                    return {f, text(), true};
+            }
+        if (px <= kLesbarePixel) return {f, CutToWidth(QFontMetrics(f), text(), room.width()), false};
+    }
+}
+
+void FitLabel::paintEvent(QPaintEvent*)
+{
+    const Fit fit = Fitted();
+    QPainter p(this);
+    p.setFont(fit.font);
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(fitRoom(*this), int(alignment() | (fit.wrapped ? Qt::TextWordWrap : 0)), fit.text);
 }
 
 void ShowTextStart(QObject* receiver, const QEvent* event)

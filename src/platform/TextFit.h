@@ -3,6 +3,8 @@
 // fields, lists and columns as wide as their content, and texts
 // too long for their place cut in the middle (both ends stay readable) with the whole text as tool tip.
 // On paper (FitOnCanvas) a text first takes smaller letters, and is cut only below a readable size.
+#include <QFont>
+#include <QLabel>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -12,7 +14,6 @@ class QComboBox;
 class QEvent;
 class QFontMetrics;
 class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QObject;
 class QTreeView;
@@ -56,6 +57,27 @@ void StackBelowTitle(QGroupBox* group, std::initializer_list<QWidget*> controls)
 // A label's text that is wider than the label closes up its letters (a row of dashes becomes a
 // line) until it fits, down to about half the spacing.
 void SqueezeToFit(QLabel* label);
+
+// The smallest letters a fitted text on screen takes, in pixels.
+inline constexpr int kLesbarePixel = 8;
+
+// A label of one line whose texts change while its place stays (a status line): a text too wide
+// for it takes smaller letters; at each size it tries one line, narrower letters, then two lines.
+// Only a text that fits none of these at kLesbarePixel is cut in the middle. Its font and
+// alignment are the starting point.
+class FitLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    struct Fit {
+        QFont font;
+        QString text;        // as drawn: the whole text, or cut in the middle
+        bool wrapped = false;
+    };
+    Fit Fitted() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // Called by the application for every event: a line edit without the focus shows the start of
 // its text, not the end where filling it put the cursor. The focus field of a window that is not

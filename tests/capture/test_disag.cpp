@@ -686,12 +686,20 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
     EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+    // F10 while it is still silent: the port opens, the box comes again and the port is closed,
+    // and the status line says so again.
+    ErgRingeDlg->ResetF10->trigger();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return boxen.Shown().size() == 2; }));
+    EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
     maschine.SetAnswerEnq({});
     ErgRingeDlg->ResetF10->trigger();
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
     ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
-    EXPECT_EQ(boxen.Shown().size(), 1u);
+    EXPECT_EQ(boxen.Shown().size(), 2u);
 }
 
 TEST_F(DisagErfassung, APortThatCannotBeOpenedIsReported)
@@ -713,6 +721,7 @@ TEST_F(DisagErfassung, APortThatCannotBeOpenedIsReported)
         // "Info" needs the port; "Reset" stays to open it once the machine is there.
         EXPECT_FALSE(ErgRingeDlg->Info->isEnabled());
         EXPECT_TRUE(ErgRingeDlg->ResetF10->isEnabled());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
         EXPECT_EQ(beeps, 1);
         // Entry by hand goes on.
         EXPECT_EQ(FokusFeld(), 0);
@@ -843,6 +852,14 @@ TEST_F(DisagErfassung, ARecordTheMachineSendsAgainIsStoredOnce)
     ProcessEventsFor(std::chrono::milliseconds(20));
     ASSERT_TRUE(SendeSchuss("SCH=4;8.2;30.0;90.0;0", 2));
     EXPECT_EQ(Zeilen("Schuss"), 3);
+    // An unreadable record sent again leaves the hint that names its shot.
+    const QString hinweis = "Schuss 4 nicht lesbar, bitte von Hand eingeben";
+    ASSERT_TRUE(Sende("SCH=5;x.y;30.0;90.0;0", [&] { return ErgRingeDlg->StatusPanel0->text() == hinweis; }));
+    ASSERT_TRUE(maschine.SendLine("SCH=5;x.y;30.0;90.0;0"));
+    ASSERT_TRUE(ProcessEventsUntil([&] { return maschine.LineAcks() >= 7 && ErgRingeDlg->MaschinenWarteschlange.Wartend() == 0; }));
+    ProcessEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), hinweis);
+    EXPECT_EQ(ErgRingeDlg->SchussIndex, 4);
 }
 
 TEST_F(DisagErfassung, AMessageThatNamesStartKeepsTheCard)

@@ -8,10 +8,13 @@
 #include "shell/Startup.h"
 #include "support/DisagSimulator.h"
 #include "support/Fixtures.h"
+#include "platform/TextFit.h"
 #include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -75,4 +78,52 @@ TEST(ErfassungFenster, EntryWindowTextsAreNotCutOff)
     // The longest status text fits the status line.
     EXPECT_LT(dlg.StatusPanel0->fontMetrics().horizontalAdvance("Bitte Scheibe zum bedrucken in Maschine einlegen!"),
               dlg.StatusBar1->width() - 8);
+}
+
+// Every status text the window shows is readable whole at its narrowest (four series and less):
+// no letter touches the edges of the status line, none is cut.
+TEST(ErfassungFenster, EveryStatusTextIsShownWholeAtTheNarrowestWidth)
+{
+    TestDatabases dbs;
+    TErgRingeDlg dlg;
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.width(), 330);
+    const char* const texte[] = {
+        "Scheibe einlegen!",
+        "Bitte warten...",
+        "Maschine bereit zur Scheibeneingabe !",
+        "Bitte Scheibe zum bedrucken in Maschine einlegen!",
+        "Keine Verbindung zur Maschine, F10 = Reset",
+        "Die Maschine antwortet nicht, bitte Verbindung pr\xc3\xbc" "fen",
+        "Schuss 100 nicht lesbar, bitte von Hand eingeben",
+        "Kein freies Feld mehr: Schuss 10.9 nicht gespeichert",
+        "2 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben",
+        "999 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben",
+    };
+    auto* label = dynamic_cast<FitLabel*>(dlg.StatusPanel0);
+    for (const char* t : texte) {
+        const QString text = QString::fromUtf8(t);
+        SCOPED_TRACE(t);
+        dlg.StatusPanel0->setText(text);
+        const QImage bild = dlg.StatusPanel0->grab().toImage();
+        // The ink of the letters: dark pixels on the silver line.
+        int links = bild.width(), rechts = -1, oben = bild.height(), unten = -1;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                if (qGray(bild.pixel(x, y)) < 96) {
+                    links = std::min(links, x);
+                    rechts = std::max(rechts, x);
+                    oben = std::min(oben, y);
+                    unten = std::max(unten, y);
+                }
+        ASSERT_GE(rechts, 0);
+        EXPECT_GT(links, 0);
+        EXPECT_LT(rechts, bild.width() - 1);
+        EXPECT_GT(oben, 0);
+        EXPECT_LT(unten, bild.height() - 1);
+        const FitLabel::Fit fit = label ? label->Fitted() : FitLabel::Fit{};
+        EXPECT_EQ(fit.text, text);
+        EXPECT_GE(QFontInfo(fit.font).pixelSize(), kLesbarePixel);
+    }
 }

@@ -185,6 +185,45 @@ TEST_F(RikaSamErfassung, RecordsBackToBackAreEachStoredOnce)
     }
 }
 
+TEST_F(RikaSamErfassung, AnEqualRecordIsTheMachinesRepeatShortlyAfterItsConfirmationAndTheNextTargetLater)
+{
+    Aufstellung(1, 0, 3);
+    AdvancingClock uhr;
+    const struct {
+        int typ;
+        PollSimulator& sim;
+        TMachineComPort& com;
+        std::string satz;
+    } faelle[] = {
+        {1, rika, ErgRingeDlg->RikaCom1, RikaSatz({{"090", "10.0", "1", "1"}})},
+        {2, sam, ErgRingeDlg->SamCom1, SamSatz({{" 9.0", "10.0", "1", "1"}})},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        VereinDb.Exec("DELETE FROM Schuss;");
+        VereinDb.Exec("DELETE FROM Teiler;");
+        f.com.SetClock(uhr.Fn());
+        ZeigenMit(f.typ, f.sim.PortName());
+        // The machine misses the confirmation and sends the record again with the next polls.
+        f.sim.QueueRecord(f.satz, 1);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return f.sim.Waiting() == 0 && Schuesse() == 1 && f.com.Connected(); }, 10s));
+        const int polls = f.sim.Polls();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return f.sim.Polls() >= polls + 3; }, 10s));
+        EXPECT_EQ(Schuesse(), 1);
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, 1);
+        // The next target without record numbers gives the same bytes: stored in the next field.
+        uhr.Advance(TMachineComPort::RepeatWindow + 1ms);
+        f.sim.QueueRecord(f.satz);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2; }, 10s));
+        EXPECT_EQ(Gespeichert(1).value_or(Zeile{})[0], 9);
+        EXPECT_EQ(ErfassungsTest::Feld(1), "9");
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, 2);
+        ErgRingeDlg->close();
+        Ereignisse();
+        f.com.SetClock({});
+    }
+}
+
 TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
 {
     Aufstellung(1, 0, 3);
@@ -201,10 +240,28 @@ TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
         EXPECT_EQ(boxen.Shown()[0].caption, "Fehler");
         EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OKCANCEL));
         EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+        // A record received before the port closed lands afterwards: stored, and the port stays
+        // closed without the status line calling the machine ready.
+        MaschinenDatensatz d;
+        d.maschTyp = f.typ;
+        d.text = f.typ == 1 ? RikaSatz({{"090", "10.0", "1", "1"}}) : SamSatz({{" 9.0", "10.0", "1", "1"}});
+        VereinDb.Exec("DELETE FROM Schuss;");
+        ErgRingeDlg->MaschinenWarteschlange.Push(d);
+        EXPECT_EQ(Schuesse(), 1);
+        EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
+        // F10 while the machine is still silent: the port opens, the box comes again, and the
+        // status line says again that there is no connection.
+        ErgRingeDlg->ResetF10->trigger();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return boxen.Shown().size() == 2; }, 10s));
+        EXPECT_FALSE(f.com.Connected());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
         f.sim.SetAnswering(true);
         ErgRingeDlg->ResetF10->trigger();
         EXPECT_TRUE(f.com.Connected());
         EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
         ErgRingeDlg->close();
         Ereignisse();
         EXPECT_FALSE(f.com.Connected());

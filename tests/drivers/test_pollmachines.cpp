@@ -147,6 +147,38 @@ TEST_P(PollMachineTest, ARecordSentAgainForAMissedConfirmationIsConfirmedAndNotH
     EXPECT_EQ(errors, 0);
 }
 
+TEST_P(PollMachineTest, AnEqualRecordIsTheMachinesRepeatOnlyWhenPolledShortlyAfterItsConfirmation)
+{
+    AdvancingClock uhr;
+    com->SetClock(uhr.Fn());
+    com->OnData = [this](TCustomComPort*, const AnsiString& d) {
+        data.push_back(d.str());
+        com->SetConnected(false);
+    };
+    // The machine misses the confirmation and keeps the record while the port stays closed for
+    // long: the first polls after opening get it again, and it is the same shot.
+    sim.QueueRecord("eins", 1);
+    com->SetConnected(true);
+    ASSERT_TRUE(WaitForData(1));
+    uhr.Advance(1h);
+    com->SetConnected(true);
+    ASSERT_TRUE(sim.WaitFor([&] { return sim.Confirms() == 2; }));
+    const int polls = sim.Polls();
+    // The repeat is dealt with before the next poll (handed on, it would close the port).
+    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() > polls || data.size() > 1; }));
+    EXPECT_EQ(data.size(), 1u);
+    EXPECT_TRUE(com->Connected());
+
+    // Polled later, the same bytes are the next target's record (a machine without record numbers).
+    uhr.Advance(TMachineComPort::RepeatWindow + 1ms);
+    sim.QueueRecord("eins");
+    ASSERT_TRUE(WaitForData(2));
+    EXPECT_EQ(data, (std::vector<std::string>{"eins", "eins"}));
+    // The confirmation goes out before the hand-off; the machine may read it a moment later.
+    EXPECT_TRUE(sim.WaitFor([&] { return sim.Confirms() == 3; }));
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_P(PollMachineTest, AnUnpluggedMachineIsReportedAtOnceAndPollingStops)
 {
     sim.Line.StableName();

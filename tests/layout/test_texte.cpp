@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -210,4 +211,41 @@ TEST(Texte, AuswahllisteSoBreitWieIhrInhalt)
     EXPECT_EQ(disz->toolTip(), disz->itemText(1));  // the box is narrower than the name
     dlg.hide();
 }
+}
+
+// A status-line label shows its text whole as long as it can: smaller or narrower letters on one
+// line, two lines where the label is high enough, and only below a readable size cut in the middle.
+TEST(Texte, AngepassteZeileZeigtDenTextGanzSolangeEsGeht)
+{
+    const QString text = QString::fromUtf8("2 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben");
+    QFont schrift = QApplication::font();
+    schrift.setPixelSize(11);
+    const int breit = QFontMetrics(schrift).horizontalAdvance(text);
+    const int zeile = QFontMetrics(schrift).height();
+    const struct {
+        const char* name;
+        int breite, hoehe;
+        bool ganz, zweiZeilen, kleiner;
+    } faelle[] = {
+        {"room enough", breit + 20, zeile + 4, true, false, false},
+        {"one line, narrower", breit * 4 / 5, zeile + 4, true, false, true},
+        {"high enough for two lines", breit * 3 / 5, 2 * zeile + 8, true, true, false},
+        {"too narrow for any", breit / 6, zeile + 4, false, false, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        FitLabel l(text);
+        l.setFont(schrift);
+        l.setAlignment(Qt::AlignCenter);
+        l.resize(f.breite, f.hoehe);
+        const FitLabel::Fit fit = l.Fitted();
+        EXPECT_EQ(fit.text == text, f.ganz) << fit.text.toStdString();
+        EXPECT_EQ(fit.wrapped, f.zweiZeilen);
+        const int px = QFontInfo(fit.font).pixelSize();
+        EXPECT_GE(px, kLesbarePixel);
+        EXPECT_EQ(px < 11 || fit.font.stretch() < QFont::Unstretched, f.kleiner);
+        if (!f.ganz) {
+            EXPECT_TRUE(fit.text.contains(QChar(0x2026)));
+        }
+    }
 }

@@ -6,6 +6,7 @@
 // confirmation in between gets it again.
 #include "support/MachineSimulator.h"
 
+#include <atomic>
 #include <deque>
 
 class PollSimulator {
@@ -66,4 +67,15 @@ private:
     std::string m_command;
     bool m_inCommand = false;
     int m_polls = 0, m_confirms = 0, m_starts = 0, m_ends = 0;
+};
+
+// The components' clock for tests: the real one, moved forward by Advance (from any thread).
+class AdvancingClock {
+public:
+    std::chrono::steady_clock::time_point Now() const { return std::chrono::steady_clock::now() + std::chrono::nanoseconds(m_ahead.load()); }
+    void Advance(std::chrono::nanoseconds d) { m_ahead += d.count(); }
+    std::function<std::chrono::steady_clock::time_point()> Fn() const { return [this] { return Now(); }; }
+
+private:
+    std::atomic<std::chrono::nanoseconds::rep> m_ahead{0};
 };
