@@ -635,10 +635,6 @@ TEST_P(JederDruck, InsideThePageBodyAboveTheFooterFooterLast)
 }
 
 namespace {
-int Meldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
-int Liste(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
-int Grafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
-int Teiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
 int Blatt(DruckMatch& m, PrintCanvas& c)
 {
     Aufstellung a;
@@ -653,14 +649,14 @@ constexpr const char* kDatum = R"(\d\d/\d\d/\d{4}/\d\d:\d\d)";
 
 INSTANTIATE_TEST_SUITE_P(
     Drucke, JederDruck,
-    testing::Values(InvarianteFall{"MeldungVoll", {.mschstaerke = 15, .serien = 6}, Meldung, "_{30}"},
-                    InvarianteFall{"MeldungEinSchuetzeEineSerie", {.mschstaerke = 1, .serien = 1, .zehntel = true}, Meldung, "_{30}"},
-                    InvarianteFall{"ListeEineSerie", {.serien = 1}, Liste, kDatum},
-                    InvarianteFall{"ListeSechsSerienZehntel", {.mschstaerke = 15, .serien = 6, .zehntel = true}, Liste, kDatum},
-                    InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, Grafik, kDatum},
-                    InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, Grafik, kDatum},
-                    InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, Grafik, kDatum},
-                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15, .teilerwerte = true}, Teiler, kDatum},
+    testing::Values(InvarianteFall{"MeldungVoll", {.mschstaerke = 15, .serien = 6}, DruckeMeldung, "_{30}"},
+                    InvarianteFall{"MeldungEinSchuetzeEineSerie", {.mschstaerke = 1, .serien = 1, .zehntel = true}, DruckeMeldung, "_{30}"},
+                    InvarianteFall{"ListeEineSerie", {.serien = 1}, DruckeListe, kDatum},
+                    InvarianteFall{"ListeSechsSerienZehntel", {.mschstaerke = 15, .serien = 6, .zehntel = true}, DruckeListe, kDatum},
+                    InvarianteFall{"GrafikHoch", {.serien = 4, .zehntel = true}, DruckeGrafik, kDatum},
+                    InvarianteFall{"GrafikEineSerie", {.mschstaerke = 14, .serien = 1, .scheibentyp = 3}, DruckeGrafik, kDatum},
+                    InvarianteFall{"GrafikQuer", {.mschstaerke = 1, .serien = 6, .scheibentyp = 5}, DruckeGrafik, kDatum},
+                    InvarianteFall{"Teilerwertung", {.mschstaerke = 15, .teilerwerte = true}, DruckeTeiler, kDatum},
                     InvarianteFall{"AufstellungVoll", {.heim = 0, .gast = 0}, Blatt, kDatum}),
     [](const auto& fall) { return std::string(fall.param.name); });
 
@@ -702,8 +698,8 @@ TEST_P(DreistelligeSummen, ABlankAtLeastBetweenTwoSumsAndTheirRightEdgesInLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Serien, DreistelligeSummen,
-                         testing::Combine(testing::Values(SummenFall{"Meldung", Meldung}, SummenFall{"Liste", Liste},
-                                                          SummenFall{"Grafik", Grafik}),
+                         testing::Combine(testing::Values(SummenFall{"Meldung", DruckeMeldung}, SummenFall{"Liste", DruckeListe},
+                                                          SummenFall{"Grafik", DruckeGrafik}),
                                           testing::Range(1, 7)),
                          [](const auto& fall) {
                              return std::string(std::get<0>(fall.param).name) + std::to_string(std::get<1>(fall.param));

@@ -281,10 +281,6 @@ TEST_P(DruckPdfEng, EveryWordApartInsideThePageWithItsEndAndTheSumsInTheirColumn
 }
 
 namespace {
-int PdfMeldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
-int PdfListe(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
-int PdfGrafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
-int PdfTeiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }
 int PdfBlatt(DruckMatch& m, PrintCanvas& c)
 {
     const Aufstellung a = BreiteAufstellung(m);
@@ -294,8 +290,8 @@ int PdfBlatt(DruckMatch& m, PrintCanvas& c)
 
 INSTANTIATE_TEST_SUITE_P(
     Drucke, DruckPdfEng,
-    testing::Values(EngFall{"MeldungVierSerien", 4, PdfMeldung, true}, EngFall{"MeldungSechsSerien", 6, PdfMeldung, true},
-                    EngFall{"ListeVierSerien", 4, PdfListe, true}, EngFall{"ListeSechsSerien", 6, PdfListe, true},
-                    EngFall{"GrafikVierSerien", 4, PdfGrafik, true}, EngFall{"GrafikSechsSerien", 6, PdfGrafik, true},
-                    EngFall{"Teilerwertung", 4, PdfTeiler, false}, EngFall{"Aufstellung", 4, PdfBlatt, false}),
+    testing::Values(EngFall{"MeldungVierSerien", 4, DruckeMeldung, true}, EngFall{"MeldungSechsSerien", 6, DruckeMeldung, true},
+                    EngFall{"ListeVierSerien", 4, DruckeListe, true}, EngFall{"ListeSechsSerien", 6, DruckeListe, true},
+                    EngFall{"GrafikVierSerien", 4, DruckeGrafik, true}, EngFall{"GrafikSechsSerien", 6, DruckeGrafik, true},
+                    EngFall{"Teilerwertung", 4, DruckeTeiler, false}, EngFall{"Aufstellung", 4, PdfBlatt, false}),
     [](const auto& fall) { return std::string(fall.param.name); });

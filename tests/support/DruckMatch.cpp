@@ -2,6 +2,8 @@
 
 #include "app/Konfig.h"
 #include "data/Database.h"
+#include "reports/MatchDrucke.h"
+#include "reports/Teilerwertungsdruck.h"
 #include "support/Fixtures.h"
 
 namespace {
@@ -90,3 +92,8 @@ AusgabeMatch DruckMatch::Ausgabe() const
 {
     return {.Tindex = daten.Tindex, .Mschnameheim = daten.Mschnameheim, .Mschnamegast = daten.Mschnamegast, .ErgebnisLabels = sheet};
 }
+
+int DruckeMeldung(DruckMatch& m, PrintCanvas& c) { return PrintErgebnismeldung(m.sheet, m.daten, c); }
+int DruckeListe(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisliste(m.sheet, m.daten, c); }
+int DruckeGrafik(DruckMatch& m, PrintCanvas& c) { return PrintErgebnisgrafik(m.sheet, m.daten, c); }
+int DruckeTeiler(DruckMatch& m, PrintCanvas& c) { return PrintTeilerwertung(c, m.Ausgabe(), m.daten); }

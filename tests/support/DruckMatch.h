@@ -54,3 +54,10 @@ struct DruckMatch {
     // New team names and a new name for the guest team's first shooter (UTF-8), then NeuLaden.
     void Umbenennen(const char* heim, const char* gast, const char* ersterGast);
 };
+
+class PrintCanvas;
+// The match's prints, each as one call a table of cases can name.
+int DruckeMeldung(DruckMatch& m, PrintCanvas& c);
+int DruckeListe(DruckMatch& m, PrintCanvas& c);
+int DruckeGrafik(DruckMatch& m, PrintCanvas& c);
+int DruckeTeiler(DruckMatch& m, PrintCanvas& c);
