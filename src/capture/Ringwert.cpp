@@ -6,6 +6,7 @@ namespace {
 struct Gelesen {
     int64_t ganz = 0;
     int zehntel = 0;
+    bool rest = false;  // more than one place, or other characters, after the value
 };
 
 Gelesen lese(const AnsiString& text)
@@ -21,7 +22,12 @@ Gelesen lese(const AnsiString& text)
         ++stellen;
         ++i;
     }
-    if (i + 1 < s.size() && (s[i] == '.' || s[i] == ',') && s[i + 1] >= '0' && s[i + 1] <= '9') g.zehntel = s[i + 1] - '0';
+    if (i < s.size() && (s[i] == '.' || s[i] == ',')) {
+        ++i;
+        if (i < s.size() && s[i] >= '0' && s[i] <= '9') g.zehntel = s[i++] - '0';
+    }
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    g.rest = i < s.size();
     return g;
 }
 }
@@ -37,7 +43,8 @@ int32_t RingwertZehntel(const AnsiString& text)
 bool RingwertGueltig(const AnsiString& text, bool zehntel)
 {
     const Gelesen g = lese(text);
-    return zehntel ? g.ganz * 10 + g.zehntel <= 109 : g.ganz <= 10;
+    // "9.48" would be stored as 9.4 while the field still showed the typed text.
+    return zehntel ? !g.rest && g.ganz * 10 + g.zehntel <= 109 : g.ganz <= 10;
 }
 
 AnsiString FormatZehntel(int64_t zehntel, int breite)

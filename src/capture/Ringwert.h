@@ -10,7 +10,8 @@
 int32_t RingwertGanz(const AnsiString& text);
 // Tenths: whole rings x 10 plus the first digit after "." or ","; further digits are cut off.
 int32_t RingwertZehntel(const AnsiString& text);
-// Whether a typed ring value is one a target can give: at most 10 whole rings, or 10.9 with tenths.
+// Whether a typed ring value is one a target can give: at most 10 whole rings, or 10.9 with tenths
+// (then with at most one place after the point).
 bool RingwertGueltig(const AnsiString& text, bool zehntel);
 // Tenths as a decimal with one place, right-aligned in at least `breite` characters ("%4.1f" style).
 AnsiString FormatZehntel(int64_t zehntel, int breite);

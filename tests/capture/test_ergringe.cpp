@@ -171,6 +171,7 @@ TEST_F(ErgRingeTest, ARingValueNoTargetGivesIsRefused)
     } faelle[] = {
         {"whole 10", 0, "10", true},      {"whole 11", 0, "11", false},     {"whole 99", 0, "99", false},
         {"tenths 10.9", 1, "10.9", true}, {"tenths 11.0", 1, "11.0", false}, {"tenths 87 without point", 1, "87", false},
+        {"tenths with a second place", 1, "9.48", false}, {"tenths with two points", 1, "9..4", false},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
