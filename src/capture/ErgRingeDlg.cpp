@@ -609,9 +609,14 @@ void TErgRingeDlg::ComboBoxStreifennrChange(int position)
 void TErgRingeDlg::closeEvent(QCloseEvent* e)
 {
     m_schliesst = true;
-    // Closing leaves the focused field without a focus change inside the window: a value typed
-    // into it would be lost. Only the value is stored; the indices are set afresh on showing.
-    if (const int i = FeldIndex(QApplication::focusWidget()); i >= 0 && Maschine().StoresTypedValues()) SaveSchuss(i);
+    // Closing leaves the field being typed in without a focus change inside the window (also when
+    // the user went to another window first): a value typed into it would be lost. Only the value
+    // is stored; the indices are set afresh on showing.
+    if (Maschine().StoresTypedValues()) {
+        const int fokus = FeldIndex(QApplication::focusWidget());
+        for (int i = 0; i < Lane.Fields; ++i)
+            if (i == fokus || Lane.Typing(i)) SaveSchuss(i);
+    }
     SaveAnzeigeFlags(Tindex, Streifennr);
     if (ErgScheibeDlg) ErgScheibeDlg->hide();
     if (ErgNameDlg) ErgNameDlg->hide();

@@ -125,6 +125,15 @@ void InstallTerminationHandler()
 }
 
 namespace {
+// Quitting closes every window, in no order of ours. The results window goes first, as the user
+// closes it: it stores a value still being typed and the display choices, then hides its
+// companion windows (closed before it, they would count as switched off).
+void FensterSchliessenUndBeenden()
+{
+    if (ErgRingeDlg && ErgRingeDlg->isVisible()) ErgRingeDlg->close();
+    QCoreApplication::quit();
+}
+
 // The loop learns of a signal through the pipe; the flag alone serves until the loop runs.
 void TerminationAnDieSchleifeBinden()
 {
@@ -134,9 +143,10 @@ void TerminationAnDieSchleifeBinden()
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char buf[16];
         while (read(g_signalPipe[0], buf, sizeof buf) > 0) {}
-        // A modal dialog runs a loop of its own: end it first, then close the main window.
+        // A modal dialog runs a loop of its own: end it first, then close the main window. The
+        // windows beside it are closed in order at shut-down.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+            if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) d->reject();
         if (Form1) Form1->close();
         else QCoreApplication::quit();
     });
@@ -219,7 +229,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         CreateWindows();
         step(8);
         app.setQuitOnLastWindowClosed(false);
-        QObject::connect(Form1, &TForm1::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        QObject::connect(Form1, &TForm1::Closed, &app, &FensterSchliessenUndBeenden, Qt::QueuedConnection);
         Form1->show();
         step(9);
         if (hooks.runLoop) hooks.runLoop();

@@ -3,11 +3,15 @@
 #include "data/Database.h"
 #include "platform/MailHandoff.h"
 #include "platform/SafeFile.h"
+#include "capture/ErgRingeDlg.h"
 #include "shell/Startup.h"
+#include "support/Eingabe.h"
 #include "support/Fixtures.h"
+#include "support/TestDatabases.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QThread>
 #include <chrono>
@@ -395,4 +399,51 @@ TEST(Startup, EveryUnreadableConfigurationIsKeptNoneReplacesAnEarlierOne)
     }
     EXPECT_EQ(std::filesystem::file_size("Pelkora.kfg"), 897u);
     EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// Ending the program with the results window open closes that window as the user would: a value
+// still being typed is stored, and the display choices of the discipline stay as they were.
+TEST(Startup, EndingWithTheResultsWindowOpenKeepsTheTypedValueAndTheDisplayChoices)
+{
+    InstallTerminationHandler();
+    const struct {
+        const char* name;
+        bool signal;        // else the main window is closed
+        bool hauptfenster;  // the user went to the main window first
+    } faelle[] = {
+        {"main window closed from the results window", false, false},
+        {"main window closed after going to it", false, true},
+        {"termination signal", true, false},
+        {"termination signal after going to the main window", true, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const char* datei : {"Pelk32.db", "Korvelhaus.db", "Pelkora.kfg"}) std::filesystem::remove(datei);
+        ScriptedMessageBoxes boxes;
+        StartupHooks h;
+        h.runLoop = [&] {
+            VereinDb.Exec("UPDATE Disznamen SET AnzSerien = 1, Zehntelflag = 0, ShowNameFlag = 1, ShowScheibeFlag = 1 "
+                          "WHERE Nr = 0;");
+            InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+            InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+            Intdat.AktMannschaftIndex = 0;
+            Intdat.AktStreifenIndex = 0;
+            Konfigdaten.MaschTyp = 0;
+            Konfigdaten.ComNr = "pts/999999";  // no machine: the window says so and takes typed values
+            Form1->ActionErgebnisseExecute();
+            QLineEdit* feld = ErgRingeDlg->RingEdits[0];
+            ASSERT_TRUE(WartenMitEreignissen([&] { return feld->hasFocus(); }));
+            Tippen(feld, "7");
+            if (f.hauptfenster) {
+                Form1->activateWindow();
+                ASSERT_TRUE(WartenMitEreignissen([] { return Form1->isActiveWindow(); }));
+            }
+            if (f.signal) ::raise(SIGTERM);
+            else Form1->close();
+            QApplication::exec();
+        };
+        EXPECT_EQ(RunPelkora(*qApp, h), 0);
+        EXPECT_EQ(clubCount("SELECT Ringwert FROM Schuss WHERE Tindex = 5 AND Streifennr = '12' AND Ergnr = 0;"), 7);
+        EXPECT_EQ(clubCount("SELECT ShowNameFlag * 10 + ShowScheibeFlag FROM Disznamen WHERE Nr = 0;"), 11);
+    }
 }
