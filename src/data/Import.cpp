@@ -71,23 +71,31 @@ bool writeFull(int fd, const unsigned char* buf, std::size_t n)
     return true;
 }
 
-// Copies the rest of `in` into a new file at `path`, flushed to disk. Returns the bytes copied or -1.
-off_t copyRest(int in, const fs::path& path)
+// Copies the rest of `in` into a new file at `path`, flushed to disk. Returns the bytes copied or
+// -1; `schreibfehler` then holds the error of writing the copy (0 when reading failed).
+off_t copyRest(int in, const fs::path& path, int& schreibfehler)
 {
+    schreibfehler = 0;
+    auto fehler = [&] {
+        schreibfehler = errno ? errno : EIO;
+        return off_t(-1);
+    };
+    errno = 0;
     Fd out(CreateExclusiveFile(path.string(), 0666));
-    if (out.Get() < 0) return -1;
+    if (out.Get() < 0) return fehler();
     std::vector<unsigned char> buf(1 << 20);
     off_t total = 0;
     for (;;) {
         const ssize_t n = readFull(in, buf.data(), buf.size());
         if (n < 0) return -1;
         if (n == 0) break;
-        if (!writeFull(out.Get(), buf.data(), static_cast<std::size_t>(n))) return -1;
+        errno = 0;
+        if (!writeFull(out.Get(), buf.data(), static_cast<std::size_t>(n))) return fehler();
         total += n;
         if (static_cast<std::size_t>(n) < buf.size()) break;
     }
-    if (::fsync(out.Get()) != 0) return -1;
-    if (!out.Close()) return -1;
+    errno = 0;
+    if (::fsync(out.Get()) != 0 || !out.Close()) return fehler();
     return total;
 }
 
@@ -267,9 +275,21 @@ const char* ursache(int fehler)
     case EROFS: return "der Datentr\u00e4ger ist schreibgesch\u00fctzt";
     case ENOSPC:
     case EDQUOT: return "der Datentr\u00e4ger ist voll";
+    case EFBIG: return "die Datei w\u00e4re gr\u00f6\u00dfer, als das System erlaubt";
     case EBUSY: return "sie wird von einem anderen Programm benutzt";
     default: return "Fehler des Dateisystems";
     }
+}
+
+// Before the commit point: the new data could not be written, nothing has changed.
+AnsiString nichtGespeichert(int fehler)
+{
+    return text((std::string("Die Datei wurde nicht eingelesen: die Daten des Wettkampfleiters lie\u00dfen sich im "
+                             "Arbeitsordner nicht speichern (") +
+                 ursache(fehler) +
+                 ").\nDie bisherigen Daten bleiben unver\u00e4ndert. Bitte die Ursache beheben und die Datei "
+                 "erneut einlesen.")
+                    .c_str());
 }
 
 bool ersetzen(const fs::path& von, const fs::path& nach, AnsiString& grund)
@@ -418,11 +438,14 @@ int ImportWklDaten(const AnsiString& path, AnsiString& hinweis)
     // the old leader data stay untouched until it has passed.
     const fs::path neu = neuesBild();
     journaleEntfernen(neu);
-    const off_t groesse = copyRest(in.Get(), neu);
+    int schreibfehler = 0;
+    const off_t groesse = copyRest(in.Get(), neu, schreibfehler);
     in.Close();
     Leiterdaten daten;
     if (groesse < 0 || !imageKopfGueltig(neu, groesse) || !imagePruefen(neu, daten)) {
         bildVerwerfen();
+        // The file may be sound: the user must not be sent to look for a better one.
+        if (schreibfehler) hinweis = nichtGespeichert(schreibfehler);
         return ImportNichtEingelesen;
     }
     journaleEntfernen(neu);
@@ -443,7 +466,9 @@ int ImportWklDaten(const AnsiString& path, AnsiString& hinweis)
     k.Datenstand = datenstand;
     k.WklDatenVorhanden = 1;
     k.Importtag = GetTagesnummer();
+    errno = 0;
     if (!WriteKonfigDatei(k, neueKonfig().string())) {
+        hinweis = nichtGespeichert(errno ? errno : EIO);
         tr.Rollback();
         entfernen(neu);
         return ImportNichtEingelesen;

@@ -368,13 +368,18 @@ TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
     for (const char* d : {"Pelk32.db", "Korvelhaus.db", "Pelkora.kfg"}) vorher[d] = ReadFileBytes(d);
 
     ScriptedMessageBoxes boxes;
-    const bool eingelesen = imKind(dateigrenzeWieImProgramm, [] {
+    // Refused with the cause, not as a bad file.
+    const bool gesagt = imKind(dateigrenzeWieImProgramm, [] {
         InitIntdat();
         VereinDb.Open(Intdat.VereinDbPfad);
         WklDb.Open(Intdat.WklDbPfad, true);
-        return LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)) && ImportWklDaten("neu.daz") == 1;
+        AnsiString hinweis;
+        return LoadKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname)) &&
+               ImportWklDaten("neu.daz", hinweis) == ImportNichtEingelesen &&
+               hinweis.str().find(Ansi("nicht speichern (die Datei w\u00e4re gr\u00f6\u00dfer, als das System erlaubt)")) !=
+                   std::string::npos;
     });
-    EXPECT_FALSE(eingelesen);
+    EXPECT_TRUE(gesagt);
     for (const auto& [d, bytes] : vorher) EXPECT_EQ(ReadFileBytes(d), bytes) << d;
     EXPECT_FALSE(fs::exists("Korvelhaus.db.neu"));
 }
