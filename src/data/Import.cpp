@@ -357,8 +357,6 @@ bool leiterDbOeffnen(AnsiString& grund)
             text("lie\u00df sich danach nicht \u00f6ffnen");
     return false;
 }
-
-const char* const kBehebenUndNeuStarten = "Bitte das beheben und das Programm neu starten.";
 }
 
 void SetImportStepHook(std::function<void(int)> hook) { g_schrittHook = std::move(hook); }
@@ -501,6 +499,6 @@ int ImportWklDaten(const AnsiString& path, AnsiString& hinweis)
         hinweis = text("Die Daten des Wettkampfleiters wurden \u00fcbernommen, doch ") + offen + text(".");
     }
     if (!geoeffnet && !fertig) hinweis += text("\nAuch ") + offen + text(".");
-    hinweis += text("\n") + text(kBehebenUndNeuStarten);
+    hinweis += text("\nBitte das beheben und das Programm neu starten.");
     return ImportUebernommen;
 }

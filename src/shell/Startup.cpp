@@ -151,9 +151,7 @@ void TerminationAnDieSchleifeBinden()
         else QCoreApplication::quit();
     });
 }
-}
 
-namespace {
 // Files a crash can leave behind: the download's temporary file (it holds the upload access text)
 // and the configuration's temporary files. An interrupted import is settled once the club database
 // is ready.
@@ -162,9 +160,7 @@ void AbsturzresteEntfernen()
     ::unlink(ArbeitsPfad("tempdat.rid").c_str());
     RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
 }
-}
 
-namespace {
 // An interrupted import that was dropped is told; one that still waits is tried again on request,
 // else the program ends rather than run with half of it.
 void ImportAbschliessen()
