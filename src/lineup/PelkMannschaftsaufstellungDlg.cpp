@@ -33,12 +33,14 @@ TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg = nullptr;
 namespace {
 std::function<void(QWidget*, const Aufstellung&)> g_druckHandler;
 
-void SetInfoBk(QWidget* w)
+void SetBase(QWidget* w, const QColor& c)
 {
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, QGuiApplication::palette().color(QPalette::ToolTipBase));
+    pal.setColor(QPalette::Base, c);
     w->setPalette(pal);
 }
+
+void SetInfoBk(QWidget* w) { SetBase(w, QGuiApplication::palette().color(QPalette::ToolTipBase)); }
 
 QLabel* MakeLabel(QWidget* parent, const char* utf8, int x, int y, bool bold = false)
 {
@@ -765,15 +767,40 @@ void TPelkMannschaftsaufstellungDlg::EditMschstaerkeExit()
     LayoutAufstellungZeilen(static_cast<int>(n));
 }
 
-void TPelkMannschaftsaufstellungDlg::InsertSchuetze(int64_t passnr)
+void TPelkMannschaftsaufstellungDlg::InsertSchuetze(int64_t passnr, bool naechsteZeile)
 {
     int r;
     bool heim;
     if (!FindZeile(AktZeilenEdit, r, heim)) return;
     SetTextStill((heim ? HeimPassnrEdit : GastPassnrEdit)[r], QString::number(passnr));
     if (const auto name = GetSchuetzenname(passnr)) SetTextStill((heim ? HeimNameEdit : GastNameEdit)[r], Q(*name));
+    QLineEdit* ziel = naechsteZeile && r + 1 < kAufstellungZeilen ? (heim ? HeimPassnrEdit : GastPassnrEdit)[r + 1]
+                                                                 : (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r];
     activateWindow();
-    (heim ? HeimScheibennrEdit : GastScheibennrEdit)[r]->setFocus();
+    ziel->setFocus();
+    // The field gets its focus event only once the dialog is active again; until then the next
+    // shooter already goes where the focus now stands.
+    AktZeilenEdit = ziel;
+    if (m_markierteZeile >= 0) ZielZeileMarkieren(true);
+}
+
+void TPelkMannschaftsaufstellungDlg::ZielZeileMarkieren(bool an)
+{
+    int r = -1;
+    bool heim = true;
+    if (!an || !FindZeile(AktZeilenEdit, r, heim)) r = -1;
+    if (r == m_markierteZeile && (r < 0 || heim == m_markiertHeim)) return;
+    auto zeile = [this](int z, bool h) {
+        return std::array<QLineEdit*, 3>{(h ? HeimPassnrEdit : GastPassnrEdit)[z], (h ? HeimNameEdit : GastNameEdit)[z],
+                                         (h ? HeimScheibennrEdit : GastScheibennrEdit)[z]};
+    };
+    if (m_markierteZeile >= 0)
+        for (QLineEdit* e : zeile(m_markierteZeile, m_markiertHeim)) SetInfoBk(e);
+    m_markierteZeile = r;
+    m_markiertHeim = heim;
+    // The grey of the current field elsewhere in the program.
+    if (r >= 0)
+        for (QLineEdit* e : zeile(r, heim)) SetBase(e, QColor(0xB0, 0xB0, 0xB0));
 }
 
 Aufstellung TPelkMannschaftsaufstellungDlg::Aktuell() const
@@ -822,9 +849,13 @@ void TPelkMannschaftsaufstellungDlg::SpeichernF21Click()
     accept();
 }
 
+// The command takes the keyboard into the picker, where Enter hands the shooter over and Esc hides
+// it. The dialog's keys work in its tool window too: F5 there brings the keyboard back.
 void TPelkMannschaftsaufstellungDlg::SchtzenanzeigenF51Click()
 {
-    if (m_wklModus) SchuetzenauswahlZeigen();
+    if (!m_wklModus || !PelkSchuetzenAnzeigenDlg) return;
+    if (PelkSchuetzenAnzeigenDlg->isVisible() && PelkSchuetzenAnzeigenDlg->isActiveWindow()) activateWindow();
+    else PelkSchuetzenAnzeigenDlg->TastaturHolen();
 }
 
 // While the dialog is being shown (its opening takes a pairing), it is not modal yet: a window

@@ -35,8 +35,11 @@ public:
     void LoadMschvorgabeWennNeu();
     void LayoutAufstellungZeilen(int n);
     void LoadMannschaftsaufstellung(int tindex);
-    // Called by the shooter picker: fills the row that last had the focus.
-    void InsertSchuetze(int64_t passnr);
+    // Called by the shooter picker: fills the row that last had the focus. The focus goes to the
+    // row's lane, or with naechsteZeile to the next row's pass number, where the next shooter goes.
+    void InsertSchuetze(int64_t passnr, bool naechsteZeile = false);
+    // Marks the row that gets the picker's shooter, or takes the mark away.
+    void ZielZeileMarkieren(bool an);
 
     // The line-up as it stands in the dialog.
     Aufstellung Aktuell() const;
@@ -145,6 +148,8 @@ private:
     bool m_pruefungLaeuft = false;  // a check of a field left is running
     bool m_oeffnet = false;         // the dialog is being shown
     bool m_auswahlZeigen = false;   // the picker is to be shown once it is
+    int m_markierteZeile = -1;      // the row marked for the picker's shooter, -1 with none
+    bool m_markiertHeim = true;
     class MausTaste;
     MausTaste* m_maus = nullptr;
 };

@@ -93,6 +93,41 @@ void TPelkSchuetzenAnzeigenDlg::Anzeigen()
     raise();
 }
 
+void TPelkSchuetzenAnzeigenDlg::TastaturHolen()
+{
+    Anzeigen();
+    // The arrows go on from the chosen shooter. Nothing is chosen for the user: without a choice
+    // the first arrow key chooses the first shooter.
+    if (const auto sel = ListView1->selectedItems(); !sel.isEmpty()) {
+        ListView1->setCurrentItem(sel.front());
+        ListView1->scrollToItem(sel.front(), QAbstractItemView::EnsureVisible);
+    }
+    // A tool window is not activated by being shown, under some window managers not at all
+    // without being asked.
+    activateWindow();
+    ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+void TPelkSchuetzenAnzeigenDlg::setVisible(bool visible)
+{
+    // Hidden while it had the keyboard (Esc, its close box): without a window manager, or with
+    // one that passes the focus elsewhere, nobody would give it back to the line-up dialog.
+    const bool hatteTastatur = !visible && isVisible() && isActiveWindow();
+    QDialog::setVisible(visible);
+    if (visible || !PelkMannschaftsaufstellungDlg) return;
+    PelkMannschaftsaufstellungDlg->ZielZeileMarkieren(false);
+    if (hatteTastatur && PelkMannschaftsaufstellungDlg->isVisible()) PelkMannschaftsaufstellungDlg->activateWindow();
+}
+
+void TPelkSchuetzenAnzeigenDlg::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    // The line-up dialog shows no cursor while the picker has the keyboard: the row that gets the
+    // shooter is marked instead.
+    if (e->type() == QEvent::ActivationChange && PelkMannschaftsaufstellungDlg)
+        PelkMannschaftsaufstellungDlg->ZielZeileMarkieren(isVisible() && isActiveWindow());
+}
+
 void TPelkSchuetzenAnzeigenDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -151,20 +186,20 @@ void TPelkSchuetzenAnzeigenDlg::ListView1ColumnClick(int spalte)
     FuelleListe(passnr, auswahl);
 }
 
-void TPelkSchuetzenAnzeigenDlg::ApplySchuetze()
+void TPelkSchuetzenAnzeigenDlg::ApplySchuetze(bool weiter)
 {
     const auto sel = ListView1->selectedItems();
     if (sel.isEmpty()) return;
     const int64_t passnr = sel.front()->data(0, Qt::UserRole).toLongLong();
     if (PelkMannschaftsaufstellungDlg && PelkMannschaftsaufstellungDlg->isVisible())
-        PelkMannschaftsaufstellungDlg->InsertSchuetze(passnr);
+        PelkMannschaftsaufstellungDlg->InsertSchuetze(passnr, weiter);
 }
 
 bool TPelkSchuetzenAnzeigenDlg::FormKeyPress(int key)
 {
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: ApplySchuetze(); return true;
+    case Qt::Key_Enter: ApplySchuetze(true); return true;
     case Qt::Key_Escape: hide(); return true;
     default: return false;
     }
@@ -179,7 +214,14 @@ void TPelkSchuetzenAnzeigenDlg::keyPressEvent(QKeyEvent* e)
 bool TPelkSchuetzenAnzeigenDlg::eventFilter(QObject* watched, QEvent* e)
 {
     // The window sees Enter and Esc before its list does.
-    if (watched == ListView1 && e->type() == QEvent::KeyPress)
-        if (FormKeyPress(static_cast<QKeyEvent*>(e)->key())) return true;
+    if (watched == ListView1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (FormKeyPress(key)) return true;
+        // Without a current row the list takes every key to the first shooter; End and Page Down
+        // go down from there.
+        if ((key == Qt::Key_End || key == Qt::Key_PageDown) && !ListView1->currentIndex().isValid() &&
+            ListView1->topLevelItemCount() > 0)
+            ListView1->selectionModel()->setCurrentIndex(ListView1->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    }
     return QDialog::eventFilter(watched, e);
 }

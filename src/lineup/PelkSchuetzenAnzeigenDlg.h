@@ -16,9 +16,13 @@ public:
     ~TPelkSchuetzenAnzeigenDlg() override;
 
     void LoadSchuetzenListe(int club);
-    void ApplySchuetze();
+    // Hands the selected shooter to the line-up dialog. From the keyboard (weiter), the keyboard
+    // goes back there, to the next row.
+    void ApplySchuetze(bool weiter = false);
     // Shows the window beside the line-up dialog, usable while that dialog is modal.
     void Anzeigen();
+    // Shows the window and takes the keyboard into the list, at the selected shooter.
+    void TastaturHolen();
     // Column heading clicked: a new column sorts ascending, the same column again reverses.
     void ListView1ColumnClick(int spalte);
     // The shooters in their shown order.
@@ -30,6 +34,8 @@ public:
     int SortRichtung = 1;
 
 protected:
+    void setVisible(bool visible) override;
+    void changeEvent(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -245,6 +245,99 @@ TEST_F(Aufstellungsbedienung, UebernehmenFuelltDieZuletztAngeklickteZeile)
     });
 }
 
+// The line-up set up from the picker by keyboard alone: F5 takes the keyboard into the picker, at
+// its chosen shooter (the first arrow key chooses one, End the last one), Enter hands the shooter
+// over and goes on to the next row, F5 there goes back without handing over, Esc hides the picker.
+// While the picker has the keyboard, the row its shooter goes into is marked.
+TEST_F(Aufstellungsbedienung, SchuetzenauswahlMitDerTastatur)
+{
+    NeueAufstellung([&] {
+        ASSERT_TRUE(WarteBis([&] { return picker->isVisible(); }));
+        ASSERT_TRUE(WarteBis([&] { return dlg->HeimPassnrEdit[0]->hasFocus(); }));
+        QWindow* pickerFenster = picker->windowHandle();
+        QWindow* dlgFenster = dlg->windowHandle();
+        auto imPicker = [&] {
+            return WarteBis([&] { return QGuiApplication::focusWindow() == pickerFenster && picker->ListView1->hasFocus(); });
+        };
+        auto imDialog = [&](QLineEdit* feld) {
+            return WarteBis([&] { return QGuiApplication::focusWindow() == dlgFenster && feld->hasFocus(); });
+        };
+        auto aktuell = [&] {
+            const QTreeWidgetItem* it = picker->ListView1->currentItem();
+            return it && it->isSelected() ? it->text(0).toStdString() : std::string("-");
+        };
+        auto markiert = [&](QLineEdit* feld) {
+            return feld->palette().color(QPalette::Base) != dlg->HeimNameEdit[13]->palette().color(QPalette::Base);
+        };
+
+        // The first shooter of the list into row 0; the keyboard is in row 1 then.
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imPicker());
+        EXPECT_EQ(aktuell(), "-");
+        EXPECT_TRUE(markiert(dlg->HeimPassnrEdit[0]));
+        EXPECT_TRUE(markiert(dlg->HeimScheibennrEdit[0]));
+        EXPECT_FALSE(markiert(dlg->HeimPassnrEdit[1]));
+        Taste(Qt::Key_Return);  // nobody chosen yet: nothing happens
+        EXPECT_EQ(QGuiApplication::focusWindow(), pickerFenster);
+        Taste(Qt::Key_Down);
+        EXPECT_EQ(aktuell(), std::to_string(kWeiss));
+        Taste(Qt::Key_Return);
+        ASSERT_TRUE(imDialog(dlg->HeimPassnrEdit[1]));
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[0]), std::to_string(kWeiss));
+        EXPECT_EQ(Feld(dlg->HeimNameEdit[0]), "Weiß, Günther");
+        EXPECT_FALSE(markiert(dlg->HeimPassnrEdit[0]));
+
+        // The next one, a row further down the list, into row 1.
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imPicker());
+        EXPECT_EQ(aktuell(), std::to_string(kWeiss));
+        EXPECT_TRUE(markiert(dlg->HeimNameEdit[1]));
+        Taste(Qt::Key_Down);
+        Taste(Qt::Key_Return);
+        ASSERT_TRUE(imDialog(dlg->HeimPassnrEdit[2]));
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[1]), std::to_string(kSchaefer));
+        EXPECT_EQ(Feld(dlg->HeimNameEdit[1]), Gekuerzt("Schäfer-Großmann, Anna-Katharina", dlg->HeimNameEdit[1]));
+
+        // F5 there and back hands nothing over; Esc hides the picker and the typing goes on in row 2.
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imPicker());
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imDialog(dlg->HeimPassnrEdit[2]));
+        EXPECT_TRUE(picker->isVisible());
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imPicker());
+        Taste(Qt::Key_Escape);
+        ASSERT_TRUE(imDialog(dlg->HeimPassnrEdit[2]));
+        EXPECT_FALSE(picker->isVisible());
+        EXPECT_FALSE(markiert(dlg->HeimPassnrEdit[2]));
+        EXPECT_EQ(Feld(dlg->HeimPassnrEdit[2]), "");
+
+        // A hidden picker comes back with F5 and takes the keyboard at once; in the last guest row
+        // the keyboard stays in that row, at its lane.
+        Klick(dlg->GastPassnrEdit[14]);
+        Taste(Qt::Key_F5);
+        ASSERT_TRUE(imPicker());
+        EXPECT_EQ(Intdat.SchuetzenlisteVerein, kTell);
+        EXPECT_EQ(aktuell(), "-");
+        Taste(Qt::Key_End);
+        EXPECT_EQ(aktuell(), "1001");
+        Taste(Qt::Key_Enter, Qt::KeypadModifier);
+        ASSERT_TRUE(imDialog(dlg->GastScheibennrEdit[14]));
+        EXPECT_EQ(Feld(dlg->GastPassnrEdit[14]), "1001");
+        EXPECT_EQ(Feld(dlg->GastNameEdit[14]), "Meier, Hans");
+        EXPECT_TRUE(boxen.Shown().empty());
+        Taste(Qt::Key_F2);
+    });
+    const SqlTable t = VereinDb.Query("SELECT Heimflag, Ergnr, Passnr, Sname FROM Ergebnisse ORDER BY Heimflag DESC, Ergnr;");
+    ASSERT_EQ(t.RowCount(), 3);
+    EXPECT_EQ(t.Cell(0, 2).str(), std::to_string(kWeiss));
+    EXPECT_EQ(t.Cell(1, 2).str(), std::to_string(kSchaefer));
+    EXPECT_EQ(t.Cell(1, 1).str(), "1");
+    EXPECT_EQ(t.Cell(2, 0).str(), "0");
+    EXPECT_EQ(t.Cell(2, 1).str(), "14");
+    EXPECT_EQ(t.Cell(2, 3).str(), "Meier, Hans");
+}
+
 // A pass number typed over and not yet left is looked up before the line-up is saved or printed:
 // the name of the old number never stays with the new one.
 struct Befehlsfall {
