@@ -54,6 +54,8 @@ TRm3WinCom::~TRm3WinCom()
 
 void TRm3WinCom::OnAfterOpenEvent(TCustomComPort*)
 {
+    // A line read before this is left to the machine on a first opening: it comes again.
+    m_takesLines = static_cast<bool>(OnData);
     // The correction list and an exchange still waiting for its answer survive the reopening:
     // the machine knows nothing of it and expects every answer to repeat all items since "STA".
     EmptyLine();
@@ -73,6 +75,7 @@ void TRm3WinCom::EmptyLine()
     std::lock_guard lock(m_lineLock);
     LineBuffer.clear();
     m_lineOverflow = false;
+    m_linesLeft = 0;
 }
 
 void TRm3WinCom::OnBeforeCloseEvent(TCustomComPort*)
@@ -187,12 +190,23 @@ void TRm3WinCom::RxCharEvent(TCustomComPort*, int)
 
 int TRm3WinCom::TakeLineBytes(const char* bytes, int n)
 {
-    return TakeBytes(bytes, n, [this](std::string line, bool cut) {
-        if (CutToRecord(line, cut)) LineReceived(std::move(line));
-    });
+    return TakeBytes(bytes, n, [this](std::string& line, bool cut) { return TakeLine(std::move(line), cut); });
 }
 
-int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine)
+bool TRm3WinCom::TakeLine(std::string line, bool cut)
+{
+    // Acknowledged, the line would be gone: the machine forgets it.
+    if (!m_takesLines) {
+        ++m_linesLeft;
+        return false;
+    }
+    if (line.empty()) return true;   // a bare CR
+    line.pop_back();                 // the machine's checksum character, not tested
+    if (CutToRecord(line, cut)) LineReceived(std::move(line));
+    return true;
+}
+
+int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<bool(std::string& line, bool cut)>& onLine)
 {
     int lines = 0;
     for (int i = 0; i < n; ++i) {
@@ -218,12 +232,10 @@ int TRm3WinCom::TakeBytes(const char* bytes, int n, const std::function<void(std
             line.erase(0, line.size() - MaxLine);
             cut = true;
         }
-        // Every complete line is acknowledged: a line left without ACK is sent again and again.
+        // A line left without ACK is sent again and again: one that is taken is acknowledged.
+        if (!onLine(line, cut)) continue;
         TransmitChar(ACK);
         ++lines;
-        if (line.empty()) continue;   // a bare CR
-        line.pop_back();              // the machine's checksum character, not tested
-        onLine(std::move(line), cut);
     }
     return lines;
 }
@@ -406,12 +418,13 @@ bool TRm3WinCom::Test(AnsiString& Typ)
 {
     Typ = "";
     TProbeScope scope(*this, true, true, false);
+    m_takesLines = static_cast<bool>(OnData);
     SetConnected(true);
     EmptyLine();
     const bool answered = SendFrame("TYP", m_timings.ConnectTries, true, nullptr);
     if (answered) {
         // The reply is the first line that begins with "TYP=". A line the machine sends with it
-        // (a shot) is acknowledged and handed on as on the receive path, after the probe.
+        // (a shot) takes the receive path's way, handed on after the probe.
         std::optional<AnsiString> model;
         std::lock_guard lock(m_lineLock);
         int lines = 0;
@@ -422,9 +435,12 @@ bool TRm3WinCom::Test(AnsiString& Typ)
                 if (left.count() <= 0 || !WaitForInput(left)) return;
                 char buf[256];
                 const int n = Read(buf, sizeof buf);
-                lines += TakeBytes(buf, std::max(n, 0), [&](std::string line, bool cut) {
-                    if (!model && !cut && StartsWith(line, "TYP=")) model = AnsiString(line.substr(4));
-                    else if (CutToRecord(line, cut)) LineReceived(std::move(line));
+                lines += TakeBytes(buf, std::max(n, 0), [&](std::string& line, bool cut) {
+                    // "TYP=", the model, the checksum character.
+                    const bool answer = !model && !cut && line.size() >= 5 && StartsWith(line, "TYP=");
+                    if (!answer) return TakeLine(std::move(line), cut);
+                    model = AnsiString(line.substr(4, line.size() - 5));
+                    return true;
                 });
             }
         };
@@ -432,8 +448,9 @@ bool TRm3WinCom::Test(AnsiString& Typ)
         // lines are taken for the whole reply time, and a line begun is read to its end.
         read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [] { return false; });
         read(std::chrono::steady_clock::now() + m_timings.ReplyWait, [&] { return LineBuffer.empty() && InputCount() == 0; });
-        // A reply without a complete line is acknowledged all the same.
-        if (lines == 0) TransmitChar(ACK);
+        // A reply without a complete line is acknowledged all the same, unless a line was left:
+        // the machine would take the ACK for that one and forget it.
+        if (lines == 0 && m_linesLeft == 0) TransmitChar(ACK);
         Typ = model.value_or(AnsiString());
     }
     return answered;

@@ -1,7 +1,8 @@
 #pragma once
 // DISAG RM II/RM III/RM IV component: framed commands (ENQ/STX, text, checksum, CR, ACK) on a
 // sender thread, received lines acknowledged at once on the port's event thread and handed to
-// the main thread, and the shot-correction exchange through OnEdit.
+// the main thread (left to the machine when nobody takes them), and the shot-correction
+// exchange through OnEdit.
 #include "MachineComPort.h"
 #include "Rm3WinInitstring.h"
 
@@ -81,16 +82,20 @@ private:
 
     void SyncWindowProc(int kind, const AnsiString& text, int code) override;
     void RxCharEvent(TCustomComPort* Sender, int Count);
-    // Takes received bytes into LineBuffer (caller holds m_lineLock). Each complete line is
-    // acknowledged at once and given to onLine without its checksum character; cut: its front
-    // was cut off (longer than MaxLine). Returns the number of lines acknowledged.
-    int TakeBytes(const char* bytes, int n, const std::function<void(std::string line, bool cut)>& onLine);
-    // TakeBytes with the receive path's handling of each line (caller holds m_lineLock).
+    // Takes received bytes into LineBuffer (caller holds m_lineLock). Each complete line goes to
+    // onLine, which may take the text away, as received: its checksum character still on, empty
+    // for a bare CR; cut: its front was cut off (longer than MaxLine). A line onLine takes
+    // (returns true) is acknowledged. Returns the number of lines acknowledged.
+    int TakeBytes(const char* bytes, int n, const std::function<bool(std::string& line, bool cut)>& onLine);
+    // The receive path's handling of one complete line; false: nobody takes it (caller holds
+    // m_lineLock).
+    bool TakeLine(std::string line, bool cut);
+    // TakeBytes with TakeLine for each line (caller holds m_lineLock).
     int TakeLineBytes(const char* bytes, int n);
     // The record in a received line: from the last beginning of a record with fields, else a
     // bare "STA", "WSE" or "MEL" in front; false: noise, dropped.
     static bool CutToRecord(std::string& line, bool cut);
-    void EmptyLine();   // a new opening starts with no line
+    void EmptyLine();   // a new opening starts with no line and none left
     void OnAfterOpenEvent(TCustomComPort* Sender);
     void OnBeforeCloseEvent(TCustomComPort* Sender);
     void LineReceived(std::string line);
@@ -115,6 +120,11 @@ private:
     std::mutex m_lineLock;
     std::string LineBuffer;
     bool m_lineOverflow = false;
+    int m_linesLeft = 0;   // lines left unacknowledged in this opening
+    // Whether someone takes the machine's lines: OnData was connected when the port opened or
+    // the probe began. Without a receiver a line is left unacknowledged, so that the machine
+    // keeps it and sends it again to whoever takes it; only the probe's own answer is taken.
+    std::atomic<bool> m_takesLines{false};
 
     mutable std::mutex m_editLock;   // guards EditList and m_editGeneration
     std::vector<EditData> EditList;

@@ -9,6 +9,8 @@
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
 #include "platform/ModalDialog.h"
+#include "platform/SerialPortList.h"
+#include "ui/Pelk32EinstellungenDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 using namespace std::chrono_literals;
 
@@ -537,6 +540,65 @@ TEST_F(DisagErfassung, ALineAroundTheHandshakeIsStoredOnceAndThePortStaysOpen)
         EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
         EXPECT_EQ(beeps, 0);
     }
+}
+
+TEST_F(DisagErfassung, ALineTheSettingsProbeCannotHandOnComesAgainAndIsStoredOnce)
+{
+    Aufstellung(1, 0);
+    // The machine keeps each line until it is acknowledged and sends it again; its answer to
+    // "TYP" waits behind a line that is out.
+    maschine.KeepLines(300ms, 300ms);
+    maschine.SetOnCommand([&](const std::string& text) {
+        if (text == "TYP") maschine.SendLine("TYP=RM III");
+    });
+    const AnsiString port = maschine.PortName();
+    SetSerialPortProvider([port] { return std::vector<AnsiString>{port}; });
+    struct Ende {
+        ~Ende() { SetSerialPortProvider({}); }
+    } ende;
+    TPelk32EinstellungenDlg einstellungen;
+    TRm3WinTimings t = einstellungen.Rm3WinCom1.Timings();
+    t.AckWait = 1s;
+    t.ReplyWait = 2s;
+    einstellungen.Rm3WinCom1.SetTimings(t);
+    einstellungen.show();
+    einstellungen.ComboBoxMaschTyp->setCurrentIndex(0);
+    einstellungen.ComboBoxComNr->setCurrentIndex(einstellungen.ComboBoxComNr->findText(port.ToQString()));
+    using At = DisagSimulator::AtStx;
+    const AnsiString test = AnsiString::Format("Auswertmaschine Disag RM III\nan %s gefunden!", port.c_str());
+    const AnsiString suche = AnsiString::Format("Disag RM III an %s gefunden !\n\n\xdc" "bernehmen ?", port.c_str());
+    const struct {
+        const char* name;
+        QPushButton* knopf;
+        At wo;
+        AnsiString text;
+    } faelle[] = {
+        {"machine test, line just before the STX", einstellungen.ButtonMaschinentest, At::Before, test},
+        {"machine test, line just after the STX", einstellungen.ButtonMaschinentest, At::After, test},
+        {"machine search, line just before the STX", einstellungen.ButtonMaschineSuchen, At::Before, suche},
+        {"machine search, line just after the STX", einstellungen.ButtonMaschineSuchen, At::After, suche},
+    };
+    int ergnr = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        boxen.Clear();
+        const std::string schuss = "SCH=" + std::to_string(ergnr + 1) + ";9.7;30.0;90.0;0";
+        maschine.SendLineWithStx(schuss, f.wo);
+        f.knopf->click();
+        ASSERT_EQ(boxen.Shown().size(), 1u);
+        EXPECT_EQ(boxen.Shown()[0].text, f.text);
+        // The results window opened afterwards gets the line when the machine sends it again.
+        maschine.ClearCounts();
+        ZeigenUndEinstellen();
+        ASSERT_TRUE(ProcessEventsUntil([&] { return SchussZeile(ergnr).has_value(); }));
+        ASSERT_TRUE(maschine.WaitForLinesKept(0));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ErgRingeDlg->MaschinenWarteschlange.Wartend() == 0; }));
+        EXPECT_EQ(SchussZeile(ergnr), (Zeile{9, 97, 30, 0, 1}));
+        EXPECT_EQ(Zeilen("Schuss"), ++ergnr);
+        EXPECT_EQ(beeps, 0);
+        ErgRingeDlg->hide();
+    }
+    maschine.SetOnCommand(nullptr);
 }
 
 TEST_F(DisagErfassung, AnUnpluggedMachineIsReportedAndResetReconnects)

@@ -710,6 +710,73 @@ TEST_F(Rm3WinTest, AShotArrivingWithTheProbesAnswerIsAcknowledgedAndHandedOn)
     EXPECT_EQ(errors, 0);
 }
 
+TEST_F(Rm3WinTest, WithoutAReceiverOnlyTheProbesAnswerIsAcknowledged)
+{
+    // Nobody takes a line: acknowledged, the machine would forget it.
+    com.OnData = nullptr;
+    const std::string shot = "SCH=7;9.6;40.0;30.0";
+    const std::string stx(1, DisagSimulator::STX);
+    const std::string probe = "\x05TYP]\r";
+    const std::string settings = "\x05" + std::string(DefaultSettings) + "M\r";
+    const struct {
+        const char* what;
+        std::string enqAnswer;   // the machine's bytes for the probe's ENQ, its STX among them
+        std::string reply;       // its bytes after the ACK of "TYP"
+        const char* model;
+        std::string bytes;       // what the program sends for the probe
+    } cases[] = {
+        {"line just before the STX", L(shot) + stx, L("TYP=RM IV"), "RM IV", probe + "\x06"},
+        {"line just after the STX", stx + L(shot), L("TYP=RM IV"), "RM IV", probe + "\x06"},
+        {"line before the answer", stx, L(shot) + L("TYP=RM III"), "RM III", probe + "\x06"},
+        {"line after the answer", stx, L("TYP=RM III") + L(shot), "RM III", probe + "\x06"},
+        // The ACK of a reply without a complete line would be taken for the line.
+        {"line and a reply without its CR", stx, L(shot) + "TYP=R", "", probe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.ClearCounts();
+        sim.Line.ClearRecords();
+        std::atomic<bool> first{true};
+        sim.SetAnswerEnq([&](int) {
+            if (!first.exchange(false)) return true;
+            sim.Line.Write(c.enqAnswer);
+            return false;
+        });
+        sim.SetOnCommand([&](const std::string& t) {
+            if (t == "TYP") sim.Line.Write(c.reply);
+        });
+        AnsiString typ;
+        EXPECT_TRUE(com.Test(typ));
+        EXPECT_EQ(typ, c.model);
+        // The settings of an opening come after every byte of the probe.
+        com.SetConnected(true);
+        ASSERT_TRUE(WaitForCommands(2));
+        com.SetConnected(false);
+        EXPECT_EQ(sim.Line.FromProgram(), c.bytes + settings);
+        EXPECT_TRUE(sim.ProtocolErrors().empty());
+    }
+    // A line around the handshake of an opening, and one while the port is open: the machine
+    // writes it before it answers the next command's ENQ, so an ACK would come before that frame.
+    sim.ClearCounts();
+    std::atomic<bool> first{true};
+    sim.SetAnswerEnq([&](int) {
+        if (!first.exchange(false)) return true;
+        sim.Line.Write(L(shot) + stx);
+        return false;
+    });
+    sim.SetOnCommand(nullptr);
+    com.SetConnected(true);
+    ASSERT_TRUE(WaitForCommands(1));
+    ASSERT_TRUE(sim.SendLine(shot));
+    com.GetInitString()->SetTeilergrenze("99");
+    ASSERT_TRUE(WaitForCommands(2));
+    EXPECT_EQ(sim.LineAcks(), 0);
+    ProcessEventsFor(30ms);
+    EXPECT_TRUE(data.empty());
+    EXPECT_TRUE(com.EditItems().empty());
+    EXPECT_EQ(errors, 0);
+}
+
 TEST_F(Rm3WinTest, ClosingUnderTrafficFiftyTimes)
 {
     std::atomic<bool> run{true};

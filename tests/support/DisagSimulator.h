@@ -2,8 +2,11 @@
 // A DISAG RM machine on a simulated line: answers the program's ENQ with STX, takes framed
 // commands (text, checksum, CR) and acknowledges them with ACK, sends its own lines with
 // checksum and CR, and counts the program's ACKs for them. Each part of the behaviour is
-// scripted per test.
+// scripted per test. It may keep its lines until they are acknowledged, as a machine does.
 #include "support/MachineSimulator.h"
+
+#include <deque>
+#include <optional>
 
 class DisagSimulator {
 public:
@@ -29,8 +32,21 @@ public:
     // A machine line: text, checksum, CR.
     static std::string LineBytes(std::string_view text);
     // Sends a line as the machine does: not while it has answered an ENQ and waits for the
-    // frame (the line would end up inside the program's handshake).
+    // frame (the line would end up inside the program's handshake). While lines are kept it is
+    // queued and goes out in turn.
     bool SendLine(std::string_view text);
+
+    // From now on the machine keeps each of its lines until the program acknowledges it: one
+    // line at a time is on the line and waits up to ackWait for its ACK (an ACK meanwhile is
+    // its own); a line without one goes back and comes again resendAfter later, lines queued
+    // meanwhile (an answer to a command) first. Closed or not, the program's port gets them.
+    void KeepLines(std::chrono::milliseconds ackWait, std::chrono::milliseconds resendAfter);
+    // While lines are kept: the line goes out with the machine's answer to the next ENQ it
+    // answers, just before or just after its STX, and is kept as the others.
+    enum class AtStx { Before, After };
+    void SendLineWithStx(std::string_view text, AtStx at);
+    int LinesKept() const;   // lines not yet acknowledged
+    bool WaitForLinesKept(int n, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
     // Commands received: texts of the acknowledged frames (checksum dropped), in order.
     // A frame the program sends again without a new ENQ (it missed the ACK) is the same command.
@@ -47,8 +63,18 @@ public:
     void ClearCounts();
 
 private:
+    struct KeptLine {
+        std::string text;
+        std::optional<AtStx> withStx;   // waits for an ENQ to answer
+        std::chrono::steady_clock::time_point notBefore{};
+    };
+
     void OnByte(uint8_t b);
     template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds timeout) const;
+    void SendKeptLines();   // the machine's own thread while lines are kept
+    // The first kept line that may go now; m_kept.end() when none (caller holds m_mutex).
+    std::deque<KeptLine>::iterator NextKeptLine(std::chrono::steady_clock::time_point now);
+    void PutOnLine(std::deque<KeptLine>::iterator line);   // caller holds m_mutex
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
@@ -65,4 +91,13 @@ private:
     int m_frames = 0;
     std::vector<std::string> m_commands;
     std::vector<std::string> m_errors;
+
+    // Kept lines. The one on the line is at the front while m_onLine is set.
+    std::mutex m_writeOrder;   // one writer of lines and STX at a time, its choice and write together
+    std::chrono::milliseconds m_ackWait{0}, m_resendAfter{0};
+    std::deque<KeptLine> m_kept;
+    bool m_onLine = false;
+    std::chrono::steady_clock::time_point m_ackDue{};
+    bool m_stopKeeping = false;
+    std::thread m_keeper;
 };
