@@ -309,7 +309,10 @@ TEST(Startup, SecondCopyInTheSameFolderIsRefused)
         h.runLoop = [&] { loopRan = true; };
         EXPECT_EQ(RunPelkora(*qApp, h), 0);
         EXPECT_FALSE(loopRan);
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{Ansi("Das Programm läuft in diesem Ordner bereits.")}));
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{Ansi(
+                                     "Das Programm läuft in diesem Ordner bereits.\nBitte zum bereits geöffneten "
+                                     "Programmfenster wechseln oder das Programm dort zuerst beenden und dann neu "
+                                     "starten.")}));
         EXPECT_FALSE(std::filesystem::exists("Pelk32.db"));
         EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfg);
         ::close(fd);
