@@ -152,13 +152,18 @@ void TerminationAnDieSchleifeBinden()
     });
 }
 
-// Files a crash can leave behind: the download's temporary file (it holds the upload access text)
-// and the configuration's temporary files. An interrupted import is settled once the club database
-// is ready.
-void AbsturzresteEntfernen()
+// The download's temporary file, which a crash can leave behind: it holds the upload access text.
+// An interrupted import is settled once the club database is ready.
+void AbsturzresteEntfernen() { ::unlink(ArbeitsPfad("tempdat.rid").c_str()); }
+
+// The temporary file beside each file the program replaces, which a crash between writing and
+// renaming leaves, wherever the program knows it writes: the configuration, and the report, Teiler
+// and team-leader files in every folder it knows of. A team-leader list saved to another folder
+// leaves its temporary file there; no record is kept of that folder.
+void ZwischendateienEntfernen()
 {
-    ::unlink(ArbeitsPfad("tempdat.rid").c_str());
     RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
+    for (const std::string& ordner : Ausgabeordner()) RemoveStaleTemporaries(ordner, {"*.rme", "*.csv", "*.txt"});
 }
 
 // An interrupted import that was dropped is told; one that still waits is tried again on request,
@@ -210,7 +215,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         // Also with a kept configuration: a deleted or new Pelk32.db gets its tables and default rows.
         PrepareVereinDb();
         ImportAbschliessen();
-        MeldedateiResteEntfernen();
+        ZwischendateienEntfernen();
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);
