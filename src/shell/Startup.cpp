@@ -36,6 +36,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <exception>
@@ -66,9 +67,12 @@ Ordnersperre g_ordnersperre;
 
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int gesichert = errno;
     RequestTermination();
     const char c = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
+    errno = gesichert;
 }
 }
 
@@ -106,17 +110,18 @@ void DestroyWindows()
 
 void InstallTerminationHandler()
 {
-    // A write past the file-size limit then fails with EFBIG, which is told like a full disk.
+    // A write past the file-size limit then fails with EFBIG, which is told as that limit.
     signal(SIGXFSZ, SIG_IGN);
-    if (g_signalPipe[0] >= 0) return;
-    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    // Whoever started the program may hold them back until it can serve them.
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+    // Whoever started the program may hold them back until it can serve them. Without the pipe the
+    // loop would never learn of them: they then end the program as the system does by default.
     sigset_t beide;
     sigemptyset(&beide);
     sigaddset(&beide, SIGTERM);
