@@ -264,7 +264,9 @@ AnsiString text(const char* utf8) { return AnsiString::FromQString(QString::from
 
 AnsiString anzeige(const fs::path& p) { return AnsiString::FromQString(QString::fromLocal8Bit(p.c_str())); }
 
-const char* ursache(int fehler)
+}
+
+const char* SchreibfehlerUrsache(int fehler)
 {
     switch (fehler) {
     case EISDIR:
@@ -281,12 +283,14 @@ const char* ursache(int fehler)
     }
 }
 
+namespace {
+
 // Before the commit point: the new data could not be written, nothing has changed.
 AnsiString nichtGespeichert(int fehler)
 {
     return text((std::string("Die Datei wurde nicht eingelesen: die Daten des Wettkampfleiters lie\u00dfen sich im "
                              "Arbeitsordner nicht speichern (") +
-                 ursache(fehler) +
+                 SchreibfehlerUrsache(fehler) +
                  ").\nDie bisherigen Daten bleiben unver\u00e4ndert. Bitte die Ursache beheben und die Datei "
                  "erneut einlesen.")
                     .c_str());
@@ -297,7 +301,7 @@ bool ersetzen(const fs::path& von, const fs::path& nach, AnsiString& grund)
     if (RenameDurably(von.string(), nach.string())) return true;
     const int fehler = errno;
     grund = AnsiString::Format("die Datei\n%s\n", anzeige(nach).c_str()) +
-            text((std::string("lie\u00df sich nicht ersetzen (") + ursache(fehler) + ")").c_str());
+            text((std::string("lie\u00df sich nicht ersetzen (") + SchreibfehlerUrsache(fehler) + ")").c_str());
     return false;
 }
 

@@ -4,9 +4,11 @@
 // its progress come back to the main thread as signals. Abort returns at once, whatever the
 // request is doing (also while it connects); no signal of an aborted connection arrives
 // afterwards, and a new request may start right away. The client may be destroyed at any moment.
-// Only ftp and ftps are spoken; TLS is used where the server offers it, certificates are checked.
-// A certificate that fails the check (self-signed, say) does not end the upload: the connection
-// is made again, encrypted without the check. Once the server offers TLS nothing goes in the clear.
+// Only ftp and ftps are spoken; TLS is used where the server offers it. The server's certificate is
+// checked first; one that fails the check (self-signed, say) does not end the upload: the connection
+// is made again, still encrypted but without checking the certificate, for this and every later
+// request of the connection. That keeps the data from eavesdroppers, not from a host posing as the
+// server. Once the server offers TLS nothing goes in the clear.
 // The password reaches libcurl as an option of its own, never inside a URL.
 #include "AnsiString.h"
 

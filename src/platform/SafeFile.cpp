@@ -92,14 +92,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
 void RemoveStaleTemporaries(const std::string& path)
 {
     const fs::path target(path);
-    const std::string name = target.filename().string();
-    removeTemporaries(folderOf(target), [&](const std::string& n) { return n == name; });
+    RemoveStaleTemporaries(folderOf(target).string(), {target.filename().string()});
 }
 
-void RemoveStaleTemporariesOfType(const std::string& folder, const std::string& ending)
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names)
 {
     removeTemporaries(folder, [&](const std::string& n) {
-        return n.size() > ending.size() && n.compare(n.size() - ending.size(), ending.size(), ending) == 0;
+        for (const std::string& name : names) {
+            if (name == n) return true;
+            const std::size_t ending = name.size() - 1;
+            if (name.starts_with('*') && n.size() > ending && n.compare(n.size() - ending, ending, name, 1) == 0)
+                return true;
+        }
+        return false;
     });
 }
 

@@ -3,6 +3,7 @@
 // same folder, which is checked and then renamed over the old one.
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 // True when all bytes reached the disk and the file was replaced; on false the old file is unchanged.
@@ -16,9 +17,10 @@ std::string TemporaryPathFor(const std::string& path, std::string_view zufall);
 
 // Leftovers of ReplaceFileContents for this path (a crash between writing and renaming).
 void RemoveStaleTemporaries(const std::string& path);
-// The same for every file of the folder whose name ends in `ending` (".rme"): only regular
-// files under our own temporary names go.
-void RemoveStaleTemporariesOfType(const std::string& folder, const std::string& ending);
+// The same in a folder for each file named in `names`: a whole name ("Pelkora.kfg"), or "*" and an
+// ending ("*.rme") for every file whose name ends so. Only regular files under our own temporary
+// names go.
+void RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& names);
 
 // Renames and makes the rename last (the folder is flushed too). True when renamed.
 bool RenameDurably(const std::string& from, const std::string& to);

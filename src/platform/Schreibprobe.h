@@ -4,6 +4,6 @@
 #include <string>
 
 // 0 when `bytes` bytes could be written and flushed in the folder; otherwise the errno of the step
-// that failed (EACCES, EPERM, EROFS for a folder without write access; ENOSPC, EDQUOT, EFBIG when no
-// room is left).
+// that failed (EACCES, EPERM, EROFS for a folder without write access; ENOSPC, EDQUOT when no room
+// is left; EFBIG past the process's file-size limit).
 int Schreibprobe(const std::string& ordner, std::size_t bytes);

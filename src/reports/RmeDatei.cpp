@@ -177,7 +177,7 @@ int WriteRmeDateiInsArchiv(const AusgabeMatch& match, _rmefilemachdaten& daten)
     return 0;
 }
 
-void MeldedateiResteEntfernen()
+std::vector<std::string> Ausgabeordner()
 {
     namespace fs = std::filesystem;
     const fs::path arbeit(Intdat.Arbeitsverzeichnis.str());
@@ -186,6 +186,5 @@ void MeldedateiResteEntfernen()
         const QString pfad = d.Ergfilepfad.Trim().ToQString();
         if (!pfad.isEmpty()) ordner.insert(fs::path(QFile::encodeName(pfad).toStdString()));
     }
-    for (const fs::path& o : ordner)
-        for (const char* endung : {".rme", ".csv"}) RemoveStaleTemporariesOfType(o.string(), endung);
+    return {ordner.begin(), ordner.end()};
 }

@@ -7,6 +7,8 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct AusgabeMatch;
 
@@ -65,9 +67,10 @@ int WriteRmeDatei(const AusgabeMatch& match, const _rmefilemachdaten& daten);
 
 QString RmePfad(const AnsiString& pfad);
 
-// Temporary files of report and Teiler files that a crash left behind, in the working folder, the
-// archive folder and every discipline's remembered folder. Needs the club database.
-void MeldedateiResteEntfernen();
+// The folders the program knows it writes files of the user's choosing to (report, Teiler and
+// team-leader files): the working folder, where the save dialogs first open, the archive folder and
+// the folder each discipline's files were last saved to. Needs the club database.
+std::vector<std::string> Ausgabeordner();
 
 // Writes the record into the match's archive folder (made again when it went missing);
 // daten.Dateiname becomes the full path. A failed write is reported to the user. 1 written, 0 not.

@@ -2,6 +2,7 @@
 
 #include "app/Intdat.h"
 #include "data/Database.h"
+#include "data/Import.h"
 #include "platform/MessageBox.h"
 #include "platform/Ordnersperre.h"
 #include "platform/Schreibprobe.h"
@@ -45,7 +46,14 @@ bool ArbeitsordnerPruefen()
 {
     const int e = Schreibprobe(Intdat.Arbeitsverzeichnis.str(), kProbeBytes);
     if (e == 0) return true;
-    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
+    if (e == EFBIG)
+        // A limit on the size of any file the program writes (ulimit -f), not a full disk.
+        fehler(("In den Arbeitsordner\n%1\nkann nicht geschrieben werden: " + std::string(SchreibfehlerUrsache(e)) + ".")
+                   .c_str(),
+               kNichtSpeicherbar,
+               "Bitte die Begrenzung der Dateigr\u00f6\u00dfe (ulimit -f) aufheben oder vom Systemverwalter aufheben "
+               "lassen und das Programm neu starten.");
+    else if (e == ENOSPC || e == EDQUOT)
         fehler("Im Arbeitsordner\n%1\nist kein Platz mehr frei (Datentr\u00e4ger voll).", kNichtSpeicherbar,
                "Bitte Platz schaffen (nicht mehr ben\u00f6tigte Dateien l\u00f6schen) und das Programm neu starten.");
     else if (e == EACCES || e == EPERM || e == EROFS)
@@ -66,7 +74,9 @@ bool OrdnerSperren(Ordnersperre& sperre)
     switch (sperre.Sperren(pfad.str())) {
     case Ordnersperre::Gesperrt: return true;
     case Ordnersperre::BereitsGesperrt:
-        ShowMessageBox("Das Programm l\xe4uft in diesem Ordner bereits.", "Fehler", MB_OK | MB_ICONERROR);
+        ShowMessageBox(text("Das Programm l\u00e4uft in diesem Ordner bereits.\nBitte zum bereits ge\u00f6ffneten "
+                            "Programmfenster wechseln oder das Programm dort zuerst beenden und dann neu starten."),
+                       "Fehler", MB_OK | MB_ICONERROR);
         return false;
     case Ordnersperre::NichtMoeglich: break;
     }

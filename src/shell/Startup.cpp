@@ -36,6 +36,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <exception>
@@ -66,9 +67,12 @@ Ordnersperre g_ordnersperre;
 
 void onSignal(int)
 {
+    // The interrupted code may be about to read errno.
+    const int gesichert = errno;
     RequestTermination();
     const char c = 1;
     [[maybe_unused]] ssize_t n = write(g_signalPipe[1], &c, 1);
+    errno = gesichert;
 }
 }
 
@@ -106,17 +110,18 @@ void DestroyWindows()
 
 void InstallTerminationHandler()
 {
-    // A write past the file-size limit then fails with EFBIG, which is told like a full disk.
+    // A write past the file-size limit then fails with EFBIG, which is told as that limit.
     signal(SIGXFSZ, SIG_IGN);
-    if (g_signalPipe[0] >= 0) return;
-    if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    // Whoever started the program may hold them back until it can serve them.
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+    // Whoever started the program may hold them back until it can serve them. Without the pipe the
+    // loop would never learn of them: they then end the program as the system does by default.
     sigset_t beide;
     sigemptyset(&beide);
     sigaddset(&beide, SIGTERM);
@@ -152,13 +157,18 @@ void TerminationAnDieSchleifeBinden()
     });
 }
 
-// Files a crash can leave behind: the download's temporary file (it holds the upload access text)
-// and the configuration's temporary files. An interrupted import is settled once the club database
-// is ready.
-void AbsturzresteEntfernen()
+// The download's temporary file, which a crash can leave behind: it holds the upload access text.
+// An interrupted import is settled once the club database is ready.
+void AbsturzresteEntfernen() { ::unlink(ArbeitsPfad("tempdat.rid").c_str()); }
+
+// The temporary file beside each file the program replaces, which a crash between writing and
+// renaming leaves, wherever the program knows it writes: the configuration, and the report, Teiler
+// and team-leader files in every folder it knows of. A team-leader list saved to another folder
+// leaves its temporary file there; no record is kept of that folder.
+void ZwischendateienEntfernen()
 {
-    ::unlink(ArbeitsPfad("tempdat.rid").c_str());
     RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
+    for (const std::string& ordner : Ausgabeordner()) RemoveStaleTemporaries(ordner, {"*.rme", "*.csv", "*.txt"});
 }
 
 // An interrupted import that was dropped is told; one that still waits is tried again on request,
@@ -210,7 +220,7 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         // Also with a kept configuration: a deleted or new Pelk32.db gets its tables and default rows.
         PrepareVereinDb();
         ImportAbschliessen();
-        MeldedateiResteEntfernen();
+        ZwischendateienEntfernen();
         step(3);
         if (Konfigdaten.Ringfarben[10] == 0) SetDefaultSchussfarben();
         step(4);

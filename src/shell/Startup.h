@@ -20,5 +20,7 @@ void CreateWindows();
 void DestroyWindows();
 // SIGTERM and SIGINT close the main window, so that the normal shut-down runs; before the loop runs
 // they end start-up at its next step. Needs no application object: called first thing, so that a
-// signal in the first moments is served too. SIGXFSZ is ignored.
+// signal in the first moments is served too. Both are unblocked (the starter holds them back); when
+// the handler cannot be set up (no file descriptor left) they keep the system's default action and
+// end the program at once. SIGXFSZ is ignored.
 void InstallTerminationHandler();

@@ -1,5 +1,5 @@
 // What a crash leaves behind is settled at the next start: an interrupted import and the
-// temporary files of the report and Teiler files.
+// temporary files of the files the program replaces.
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "data/Database.h"
@@ -226,7 +226,7 @@ TEST(InterruptedImport, AStepThatFailsAtStartIsToldAndTriedAgainOnRequest)
     for (const char* rest : {"Korvelhaus.db.neu", "Pelkora.kfg.neu"}) EXPECT_FALSE(fs::exists(rest)) << rest;
 }
 
-TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
+TEST(CrashLeftovers, TemporaryFilesOfTheFilesTheProgramWritesGoAtStartAndNothingElse)
 {
     ScriptedMessageBoxes boxes;
     RunPelkora(*qApp, startMit());
@@ -246,6 +246,8 @@ TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
         TemporaryPathFor("ausgabe/Teilerwertung SV A-SV B.csv", "q1W2e3"),
         TemporaryPathFor("ausgabe/SV_A-SV_B.rme", "000000"),
         TemporaryPathFor("Pelkora.kfg", "k0nF1g"),
+        TemporaryPathFor("Mannschaftsleiter.txt", "tXt123"),
+        TemporaryPathFor("ausgabe/Mannschaftsleiter SchtzenAu.txt", "9zY8xW"),
     };
     // The club's own files, also hidden ones named much like a temporary file, and ours of other
     // kinds or in a folder the program never writes to.
@@ -260,7 +262,7 @@ TEST(CrashLeftovers, TemporaryReportAndTeilerFilesGoAtStartAndNothingElse)
         TemporaryPathFor("SV_A-SV_B.rme", "a1B2c3d"),
         TemporaryPathFor("SV_A-SV_B.rme", "a1-2c3"),
         TemporaryPathFor("Archiv/SV_A-SV_B.RME", "a1B2c3"),
-        TemporaryPathFor("notiz.txt", "a1B2c3"),
+        TemporaryPathFor("notiz.odt", "a1B2c3"),
         TemporaryPathFor(".rme", "a1B2c3"),
         TemporaryPathFor("anderswo/SV_A-SV_B.rme", "a1B2c3"),
     };

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Import.h"
 #include "shell/Startup.h"
+#include "Systemaufruf.h"
 #include "support/Fixtures.h"
 #include "support/WklDateiBuilder.h"
 #include "ui/Form1.h"
@@ -12,15 +13,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <cstddef>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -146,19 +144,8 @@ void dateigrenzeWieImProgramm()
     InstallTerminationHandler();
 }
 
-// From here on the process's flock() fails with `fehler`, as on a file system that has no locks.
-void flockScheitertMit(int fehler)
-{
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (unsigned(fehler) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog programm{static_cast<unsigned short>(std::size(filter)), filter};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
-        _exit(4);
-}
+// flock() as on a file system that has no locks.
+void flockScheitertMit(int fehler) { scheitertMit(__NR_flock, fehler); }
 
 struct Fall {
     std::string name;
@@ -166,7 +153,7 @@ struct Fall {
     std::string meldung;              // the box's text begins so; %1 stands for the folder
     bool alsBenutzer = false;         // the start runs as an ordinary user in a folder open to him
     bool schreibgeschuetzt = false;   // ... in a folder he may not write to
-    rlim_t dateigrenze = 0;           // a full disk: no file may grow past this
+    rlim_t dateigrenze = 0;           // a file-size limit: no file may grow past this
     std::function<void()> imKind = {};  // the start runs in a child process prepared so
 };
 
@@ -179,6 +166,10 @@ std::string erwartet(const std::string& text)
     if (p != std::string::npos) t.replace(p, 2, ordner());
     return t;
 }
+
+// What the import says of the same limit.
+const std::string kDateigrenzeMeldung = "In den Arbeitsordner\n%1\nkann nicht geschrieben werden: die Datei "
+                                        "w\xc3\xa4re gr\xc3\xb6\xc3\x9f" "er, als das System erlaubt.";
 
 class Unbrauchbar : public testing::TestWithParam<Fall> {};
 
@@ -251,10 +242,15 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{"DatabaseNotWritable", [] { chmod("Pelk32.db", 0444); },
              "Die Vereinsdatenbank Pelk32.db im Arbeitsordner\n%1\nist schreibgesch\xc3\xbctzt", true},
         Fall{"FolderNotWritable", [] {}, "In den Arbeitsordner\n%1\ndarf das Programm nicht schreiben", false, true},
-        Fall{"FolderFull", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 16 * 1024},
+        // A full disk or a used-up quota shows when the data are flushed at the latest.
+        Fall{"FolderFull", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 0,
+             [] { scheitertMit(__NR_fsync, ENOSPC); }},
+        Fall{"QuotaUsedUp", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 0,
+             [] { scheitertMit(__NR_fsync, EDQUOT); }},
+        // A limit on the size of each file is no full disk: deleting files would not help.
+        Fall{"FileSizeLimit", [] {}, kDateigrenzeMeldung, false, false, 16 * 1024},
         // The limit's signal ends a process unless it is ignored as the program's main does.
-        Fall{"FileSizeLimitWithItsSignal", [] {}, "Im Arbeitsordner\n%1\nist kein Platz mehr frei", false, false, 0,
-             dateigrenzeWieImProgramm},
+        Fall{"FileSizeLimitWithItsSignal", [] {}, kDateigrenzeMeldung, false, false, 0, dateigrenzeWieImProgramm},
         Fall{"LockFileADanglingLink", [] { fs::remove("Pelkora.lock"); fs::create_symlink("nirgends/Pelkora.lock", "Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },

@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 #include "capture/ErgRingeDlg.h"
 #include "shell/Startup.h"
+#include "Systemaufruf.h"
 #include "support/Eingabe.h"
 #include "support/Fixtures.h"
 #include "support/TestDatabases.h"
@@ -14,12 +15,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QThread>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/file.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -54,18 +58,50 @@ std::string ausgabe(QProcess& p)
     return "program output:\n" + (p.readAllStandardOutput() + p.readAllStandardError()).toStdString();
 }
 
+// Where a signal stands for the process, as /proc shows it.
+struct Signalstand {
+    bool gelesen = false;    // false: the process is gone
+    bool gehalten = false;   // blocked by its main thread
+    bool wartet = false;     // sent to the process and not yet delivered
+    bool gefangen = false;   // a handler is installed
+};
+
+Signalstand signalstand(qint64 pid, int sig)
+{
+    Signalstand s;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    auto bit = [&](const char* feld) {
+        const std::size_t n = std::char_traits<char>::length(feld);
+        return line.compare(0, n, feld) == 0 && (std::stoull(line.substr(n), nullptr, 16) >> (sig - 1)) & 1;
+    };
+    while (std::getline(status, line)) {
+        s.gelesen = true;
+        s.gehalten |= bit("SigBlk:");
+        s.wartet |= bit("ShdPnd:");
+        s.gefangen |= bit("SigCgt:");
+    }
+    return s;
+}
+
 // True once the process catches the signal (its handler is installed), within a generous deadline.
 bool waitForHandler(qint64 pid, int sig)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1) return true;
+        if (signalstand(pid, sig).gefangen) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+void beideSignale(int wie)
+{
+    sigset_t beide;
+    sigemptyset(&beide);
+    sigaddset(&beide, SIGTERM);
+    sigaddset(&beide, SIGINT);
+    sigprocmask(wie, &beide, nullptr);
 }
 
 int64_t clubCount(const char* sql)
@@ -189,29 +225,102 @@ TEST(Startup, TerminationSignalRunsTheNormalShutdown)
     }
 }
 
-// A signal that comes before the program could install its handler (its libraries still loading)
-// stays pending when the starter holds it back; the program then serves it as soon as it can.
-TEST(Startup, TerminationSignalFromTheFirstMomentEndsTheProgramNormallyWithoutWritingAFile)
+// Started as a user starts it (nothing held back, default actions), the starter holds both signals
+// back while the program loads its libraries: a signal in that time ends the program normally as soon
+// as it can serve it, before any file is touched.
+TEST(Startup, TerminationSignalWhileTheProgramLoadsEndsItNormallyWithoutWritingAFile)
 {
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
-        QProcess p;
-        p.setProcessEnvironment(offscreen());
-        p.setChildProcessModifier([] {
-            sigset_t beide;
-            sigemptyset(&beide);
-            sigaddset(&beide, SIGTERM);
-            sigaddset(&beide, SIGINT);
-            sigprocmask(SIG_BLOCK, &beide, nullptr);
-        });
-        p.start(PELK_PROGRAM, {});
-        ASSERT_TRUE(p.waitForStarted(60000)) << p.errorString().toStdString();
-        ::kill(static_cast<pid_t>(p.processId()), sig);
-        ASSERT_TRUE(p.waitForFinished(60000)) << ausgabe(p);
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0);
+        bool gehalten = false;
+        // A busy machine may load the program before the test looks: then it tries again.
+        for (int versuch = 0; versuch < 10 && !gehalten; ++versuch) {
+            QProcess p;
+            p.setProcessEnvironment(offscreen());
+            p.setChildProcessModifier([] {
+                beideSignale(SIG_UNBLOCK);
+                signal(SIGTERM, SIG_DFL);
+                signal(SIGINT, SIG_DFL);
+            });
+            p.start(PELK_PROGRAM, {});
+            ASSERT_TRUE(p.waitForStarted(60000)) << p.errorString().toStdString();
+            const qint64 pid = p.processId();
+            Signalstand s;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            do {
+                s = signalstand(pid, sig);
+                std::this_thread::yield();
+            } while (s.gelesen && !s.gehalten && !s.gefangen && std::chrono::steady_clock::now() < deadline);
+            ASSERT_TRUE(s.gelesen) << ausgabe(p);
+            if (s.gehalten) {
+                ::kill(static_cast<pid_t>(pid), sig);
+                // Still waiting: the program had not yet unblocked it, so its handler alone serves it.
+                gehalten = signalstand(pid, sig).wartet;
+            }
+            if (!gehalten) {
+                p.kill();
+                p.waitForFinished(60000);
+                for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove_all(e.path());
+                continue;
+            }
+            ASSERT_TRUE(p.waitForFinished(60000)) << ausgabe(p);
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << ausgabe(p);
+            EXPECT_EQ(p.exitCode(), 0);
+            EXPECT_TRUE(std::filesystem::is_empty(".")) << "a file was written";
+        }
+        EXPECT_TRUE(gehalten) << "the starter never held the signal back while the program loaded";
+    }
+}
+
+// Without the pipe that wakes its loop the program cannot serve the signals: they keep their
+// default action and end it, also one that came while the starter held it back.
+TEST(Startup, WithoutTheWakeUpPipeATerminationSignalStillEndsTheProgram)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Sent while the starter held it back: pending when the program starts.
+            beideSignale(SIG_BLOCK);
+            ::raise(sig);
+            scheitertMit(__NR_pipe2, EMFILE);
+            char* argv[] = {const_cast<char*>(PELK_PROGRAM), nullptr};
+            execv(PELK_PROGRAM, argv);
+            _exit(127);
+        }
+        int status = 0;
+        pid_t fertig = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((fertig = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fertig == 0) {
+            ::kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the program ran on with the signal held back";
+            continue;
+        }
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
         EXPECT_TRUE(std::filesystem::is_empty(".")) << "a file was written";
     }
+}
+
+// The handler may interrupt code that is about to read errno; its own write to the pipe can fail
+// (a full pipe, a closed one).
+TEST(Startup, TheSignalHandlerLeavesErrnoAsItWas)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        InstallTerminationHandler();
+        for (int fd = 3; fd < 4096; ++fd) ::close(fd);
+        errno = EINTR;
+        ::raise(SIGTERM);
+        _exit(errno == EINTR ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
@@ -309,7 +418,10 @@ TEST(Startup, SecondCopyInTheSameFolderIsRefused)
         h.runLoop = [&] { loopRan = true; };
         EXPECT_EQ(RunPelkora(*qApp, h), 0);
         EXPECT_FALSE(loopRan);
-        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{Ansi("Das Programm läuft in diesem Ordner bereits.")}));
+        EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{Ansi(
+                                     "Das Programm läuft in diesem Ordner bereits.\nBitte zum bereits geöffneten "
+                                     "Programmfenster wechseln oder das Programm dort zuerst beenden und dann neu "
+                                     "starten.")}));
         EXPECT_FALSE(std::filesystem::exists("Pelk32.db"));
         EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), kfg);
         ::close(fd);
