@@ -79,6 +79,8 @@ void TErgRingeDlg::OpenRikaPort(const AnsiString& Port)
     Info->setEnabled(true);
     CheckBoxDrucker->setEnabled(false);
     RikaCom1.SetPort(Port);
+    // A port already open (after deleting a lane's results) stays as it is.
+    if (!RikaCom1.Connected()) VerbindungPruefen();
     OeffneMaschinenport(RikaCom1);
 }
 
@@ -126,9 +128,9 @@ void TErgRingeDlg::ResetRika()
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     Info->setVisible(true);
     Info->setEnabled(true);
+    VerbindungPruefen();
     if (!OeffneMaschinenport(RikaCom1)) return;
     SetRikaEinstellungen(DiszNr);
-    MaschineBereit();
 }
 
 void TErgRingeDlg::ShowRikaInfo()
@@ -169,6 +171,7 @@ void TErgRingeDlg::OpenSamPort(const AnsiString& Port)
     Info->setVisible(false);
     CheckBoxDrucker->setEnabled(false);
     SamCom1.SetPort(Port);
+    if (!SamCom1.Connected()) VerbindungPruefen();
     OeffneMaschinenport(SamCom1);
 }
 
@@ -197,7 +200,8 @@ void TErgRingeDlg::ResetSam()
     PortSchliessen(SamCom1);  // confirmed records land before the port opens again
     services::wait(300ms);
     SamCom1.SetPort(AnsiString(Konfigdaten.ComNr));
-    if (OeffneMaschinenport(SamCom1)) MaschineBereit();
+    VerbindungPruefen();
+    OeffneMaschinenport(SamCom1);
 }
 
 void TErgRingeDlg::ShowSamInfo()
