@@ -476,7 +476,10 @@ TEST(SamCom, BytesOnTheWireStartPollsAckEnd)
     EXPECT_EQ(sim.Line.FromProgram().substr(0, 4), "\xB2\x05\x05\x05");
     sim.QueueRecord("R");
     ASSERT_TRUE(sim.WaitFor([&] { return data.size() == 1; }));
-    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() >= 6; }));
+    // The poll after the acknowledgement (on a busy machine the polls before the record may
+    // have been many).
+    const int polls = sim.Polls();
+    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() > polls; }));
     com.SetConnected(false);
     ASSERT_TRUE(sim.WaitFor([&] { return sim.Ends() == 1; }));
     const std::string wire = sim.Line.FromProgram();
