@@ -191,8 +191,8 @@ void TErgRingeDlg::OhneFeldVergessen()
     m_ohneFeld.Clear();
     if (MeldungOhneFeld->isHidden()) return;
     // A keyboard user closed it: the focus goes back to the lane, as after the other controls,
-    // without moving the next shot's place.
-    if (ButtonOhneFeldSchliessen->hasFocus()) FokusAufFeld(SchussIndex);
+    // without moving the next shot's place (past the lane's end: to the current shot).
+    if (ButtonOhneFeldSchliessen->hasFocus()) FokusAufFeld(FeldSichtbar(SchussIndex) ? SchussIndex : std::max(Lane.Grey, 0));
     MeldungOhneFeld->hide();
     FussAnordnen();
 }

@@ -497,6 +497,19 @@ TEST_F(RikaSamErfassung, ShotsWithoutAFreeFieldAreAllNamedUntilTheUserActs)
         ErgRingeDlg->ButtonOhneFeldSchliessen->click();
         EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
         EXPECT_EQ(QApplication::focusWidget(), fokus);
+        // By keyboard: Shift+Tab from the lane's first field reaches the close button, Space
+        // closes the line, and the focus goes back to the lane without moving the next shot's place.
+        Klicke(0);
+        f.sim.QueueRecord(f.satz(f.zwei, {}));
+        ASSERT_TRUE(zeigt(QString::fromUtf8("Kein freies Feld mehr: 2 Sch\xc3\xbcsse nicht gespeichert: 5.5, ?")));
+        ASSERT_EQ(FokusFeld(), 0);
+        Taste(Qt::Key_Backtab, "");
+        ASSERT_EQ(QApplication::focusWidget(), ErgRingeDlg->ButtonOhneFeldSchliessen);
+        const int naechster = ErgRingeDlg->SchussIndex;
+        Taste(Qt::Key_Space, " ");
+        EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+        EXPECT_GE(FokusFeld(), 0);
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, naechster);
         // So is changing the lane.
         f.sim.QueueRecord(f.satz(f.nochEins, {}));
         ASSERT_TRUE(zeigt("Kein freies Feld mehr: Schuss 8.8 nicht gespeichert"));
