@@ -69,8 +69,7 @@ void TErgRingeDlg::OpenRm3WinPort(const AnsiString& Port)
     Info->setEnabled(true);
     CheckBoxDrucker->setEnabled(true);
     Rm3WinCom1.SetPort(Port);
-    VerbindungPruefen();
-    OeffneMaschinenport(Rm3WinCom1);
+    OeffneFrisch(Rm3WinCom1);
     services::wait(600ms);
 }
 
@@ -182,8 +181,7 @@ void TErgRingeDlg::ResetRm3Win()
     PortSchliessen(Rm3WinCom1);
     services::wait(300ms);
     Info->setEnabled(true);
-    VerbindungPruefen();
-    OeffneMaschinenport(Rm3WinCom1);
+    OeffneFrisch(Rm3WinCom1);
 }
 
 void TErgRingeDlg::ShowRm3WinInfo()

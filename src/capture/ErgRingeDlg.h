@@ -189,6 +189,7 @@ private:
     MachineSide& Maschine();
     // What the machine adapters share.
     bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
+    bool OeffneFrisch(TCustomComPort& com);          // the same, "ready" only once the machine answers
     void OeffnungFehlgeschlagen(const AnsiString& port);
     bool PortSchliessen(TMachineComPort& com);        // closes; received records land; true when it was open
     void MaschinenfehlerMelden(TMachineComPort& com, const AnsiString& text, unsigned flags);

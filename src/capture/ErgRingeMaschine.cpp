@@ -138,6 +138,12 @@ bool TErgRingeDlg::OeffneMaschinenport(TCustomComPort& com)
     }
 }
 
+bool TErgRingeDlg::OeffneFrisch(TCustomComPort& com)
+{
+    VerbindungPruefen();
+    return OeffneMaschinenport(com);
+}
+
 bool TErgRingeDlg::PortSchliessen(TMachineComPort& com)
 {
     const bool offen = com.Connected();

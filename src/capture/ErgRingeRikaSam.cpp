@@ -80,8 +80,7 @@ void TErgRingeDlg::OpenRikaPort(const AnsiString& Port)
     CheckBoxDrucker->setEnabled(false);
     RikaCom1.SetPort(Port);
     // A port already open (after deleting a lane's results) stays as it is.
-    if (!RikaCom1.Connected()) VerbindungPruefen();
-    OeffneMaschinenport(RikaCom1);
+    if (!RikaCom1.Connected()) OeffneFrisch(RikaCom1);
 }
 
 void TErgRingeDlg::SetRikaEinstellungen(int32_t diszNr)
@@ -128,8 +127,7 @@ void TErgRingeDlg::ResetRika()
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     Info->setVisible(true);
     Info->setEnabled(true);
-    VerbindungPruefen();
-    if (!OeffneMaschinenport(RikaCom1)) return;
+    if (!OeffneFrisch(RikaCom1)) return;
     SetRikaEinstellungen(DiszNr);
 }
 
@@ -140,8 +138,10 @@ void TErgRingeDlg::ShowRikaInfo()
     const int64_t typ = d ? d->Scheibentypindex : -1;
     const char* name = typ >= 0 && typ < 4 ? namen[typ] : "";
     const TRikaConfig& e = *RikaCom1.GetEinstellungen();
-    PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    pause.offen = true;   // after the box the machine runs again, also after an earlier error
+    PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneFrisch(c); });
+    // After the box the machine runs again, also after an earlier error, and is called ready
+    // once it answers: the probe may just have found none.
+    pause.offen = true;
     AnsiString version;
     bool gefunden = false;
     try {
@@ -171,8 +171,7 @@ void TErgRingeDlg::OpenSamPort(const AnsiString& Port)
     Info->setVisible(false);
     CheckBoxDrucker->setEnabled(false);
     SamCom1.SetPort(Port);
-    if (!SamCom1.Connected()) VerbindungPruefen();
-    OeffneMaschinenport(SamCom1);
+    if (!SamCom1.Connected()) OeffneFrisch(SamCom1);
 }
 
 void TErgRingeDlg::SetSamEinstellungen(int32_t)
@@ -200,14 +199,13 @@ void TErgRingeDlg::ResetSam()
     PortSchliessen(SamCom1);  // confirmed records land before the port opens again
     services::wait(300ms);
     SamCom1.SetPort(AnsiString(Konfigdaten.ComNr));
-    VerbindungPruefen();
-    OeffneMaschinenport(SamCom1);
+    OeffneFrisch(SamCom1);
 }
 
 void TErgRingeDlg::ShowSamInfo()
 {
-    PortPause pause(*this, SamCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    pause.offen = true;   // after the boxes the machine runs again, also after an earlier error
+    PortPause pause(*this, SamCom1, [this](TMachineComPort& c) { return OeffneFrisch(c); });
+    pause.offen = true;   // as after "Info" of the RIKA
     bool gefunden = false;
     try {
         gefunden = SamCom1.Test();

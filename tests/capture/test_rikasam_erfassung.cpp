@@ -289,6 +289,7 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
 {
     Aufstellung(1, 0, 3);
     ZeigenMit(1, rika.PortName());
+    ASSERT_TRUE(BisBereit());
     ErgRingeDlg->Info->trigger();
     ASSERT_EQ(boxen.Shown().size(), 1u);
     EXPECT_EQ(boxen.Shown()[0].text,
@@ -297,10 +298,14 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
                                  rika.PortName().c_str()));
     EXPECT_EQ(boxen.Shown()[0].caption, "Rika-Info");
     EXPECT_TRUE(ErgRingeDlg->RikaCom1.Connected());
+    // Opened again after the probe: ready once the machine answers.
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    EXPECT_TRUE(BisBereit());
     ErgRingeDlg->close();
 
     boxen.Clear();
     ZeigenMit(2, sam.PortName());
+    ASSERT_TRUE(BisBereit());
     ErgRingeDlg->Info->trigger();
     ASSERT_EQ(boxen.Shown().size(), 2u);
     const AnsiString text = AnsiString::Format("Auswertmaschine SAM 4000\nan %s gefunden!", sam.PortName().c_str());
@@ -309,6 +314,8 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
     EXPECT_EQ(boxen.Shown()[1].text, text);
     EXPECT_EQ(boxen.Shown()[1].caption, "Sam-Info");
     EXPECT_TRUE(ErgRingeDlg->SamCom1.Connected());
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    EXPECT_TRUE(BisBereit());
     ErgRingeDlg->close();
 
     // A port that cannot be opened disables "Info" but keeps "Reset" for reconnecting; the DISAG
