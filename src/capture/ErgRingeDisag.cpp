@@ -69,7 +69,7 @@ void TErgRingeDlg::OpenRm3WinPort(const AnsiString& Port)
     Info->setEnabled(true);
     CheckBoxDrucker->setEnabled(true);
     Rm3WinCom1.SetPort(Port);
-    OeffneMaschinenport(Rm3WinCom1);
+    OeffneFrisch(Rm3WinCom1);
     services::wait(600ms);
 }
 
@@ -181,7 +181,7 @@ void TErgRingeDlg::ResetRm3Win()
     PortSchliessen(Rm3WinCom1);
     services::wait(300ms);
     Info->setEnabled(true);
-    if (OeffneMaschinenport(Rm3WinCom1)) MaschineBereit();
+    OeffneFrisch(Rm3WinCom1);
 }
 
 void TErgRingeDlg::ShowRm3WinInfo()

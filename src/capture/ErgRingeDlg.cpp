@@ -213,6 +213,7 @@ TErgRingeDlg::TErgRingeDlg(QWidget* parent) : QDialog(parent)
     StatusPanel0->setAlignment(Qt::AlignCenter);
     StatusPanel0->setMinimumWidth(50);
     StatusBar1->addWidget(StatusPanel0, 1);
+    MeldungAnlegen();
 
     connect(ComboBoxGegner, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBoxGegnerChange(i); });
     connect(ComboBoxStreifennr, qOverload<int>(&QComboBox::activated), this, [this](int i) { ComboBoxStreifennrChange(i); });
@@ -264,8 +265,10 @@ void TErgRingeDlg::CreateRingEdits()
     for (int i = 0; i < kRingFelder; ++i) {
         RingEdits.push_back(feld(42, false));
         RingEdits.back()->setObjectName(QString("RingEdit%1").arg(i));
-        connect(RingEdits.back(), &QLineEdit::textEdited, this,
-                [this, i](const QString& t) { Lane.Type(i, AnsiString::FromQString(t)); });
+        connect(RingEdits.back(), &QLineEdit::textEdited, this, [this, i](const QString& t) {
+            Lane.Type(i, AnsiString::FromQString(t));
+            OhneFeldVergessen();
+        });
     }
     for (int i = 0; i < kSerienFelder; ++i) {
         SerienEdits.push_back(feld(52, true));
@@ -312,9 +315,9 @@ void TErgRingeDlg::LayoutRingEdits(int anzSerien)
     const int breite = std::max(12 + 49 * anzSerien + 71, 330);
     setFixedWidth(breite);
     if (QWidget* c = findChild<QWidget*>("Client")) c->resize(breite, c->height());
-    StatusBar1->resize(breite, StatusBar1->height());
     MainMenu1->resize(breite, MainMenu1->height());
     Bevel3->resize(breite - 14, Bevel3->height());
+    FussAnordnen();
 }
 
 void TErgRingeDlg::ClearRingEdits()
@@ -566,8 +569,8 @@ void TErgRingeDlg::showEvent(QShowEvent* e)
     ResetF10->setEnabled(true);
     DisagInfoAktiv = 0;
     Maschine().Open(AnsiString(Konfigdaten.ComNr));
-    StatusPanel0->setText(QString());
-    if (m_ohneVerbindung) MaschineBereit();
+    // Until the machine has answered the status line says that the connection is being checked.
+    MaschineBereit();
 }
 
 bool TErgRingeDlg::PausiereMaschine()
@@ -582,6 +585,9 @@ void TErgRingeDlg::SetzeMaschineFort(bool offen)
 
 void TErgRingeDlg::ComboBoxGegnerChange(int position)
 {
+    // The user moves on: shots that found no field so far were named. Those that land while the
+    // lane changes (they were received for the old lane) start a new line.
+    OhneFeldVergessen();
     const bool offen = PausiereMaschine();
     UpdateErgsumme(Tindex, Streifennr);
     SaveAnzeigeFlags(Tindex, Streifennr);
@@ -595,6 +601,7 @@ void TErgRingeDlg::ComboBoxGegnerChange(int position)
 
 void TErgRingeDlg::ComboBoxStreifennrChange(int position)
 {
+    OhneFeldVergessen();
     const bool offen = PausiereMaschine();
     SaveAnzeigeFlags(Tindex, Streifennr);
     UpdateErgsumme(Tindex, Streifennr);

@@ -6,6 +6,7 @@
 #include "LaneModel.h"
 #include "Maschinenpuffer.h"
 #include "Maschinenseite.h"
+#include "OhneFeldListe.h"
 #include "RikaSamSchuss.h"
 #include "drivers/RikaCom.h"
 #include "drivers/Rm3WinCom.h"
@@ -31,6 +32,7 @@ class QMenuBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QToolButton;
 
 class TErgRingeDlg : public QDialog {
     Q_OBJECT
@@ -64,6 +66,11 @@ public:
     QRadioButton* RadioSchussbildSerie;
     QStatusBar* StatusBar1;
     QLabel* StatusPanel0;
+    // Machine shots that found no free field: named in a line above the status line (the window
+    // grows by it) until the user changes the lane, types or closes the line.
+    QFrame* MeldungOhneFeld;
+    QLabel* LabelOhneFeld;
+    QToolButton* ButtonOhneFeldSchliessen;
 
     // The ring grid: shot i of the lane in field i; series sums and the lane total.
     std::vector<QLineEdit*> RingEdits;
@@ -182,12 +189,23 @@ private:
     MachineSide& Maschine();
     // What the machine adapters share.
     bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
+    bool OeffneFrisch(TCustomComPort& com);          // the same, "ready" only once the machine answers
     void OeffnungFehlgeschlagen(const AnsiString& port);
     bool PortSchliessen(TMachineComPort& com);        // closes; received records land; true when it was open
     void MaschinenfehlerMelden(TMachineComPort& com, const AnsiString& text, unsigned flags);
-    // Status line: the machine takes shots, or, with its port closed by an error or not opened,
+    // Status line: what the machine's connection allows: it is being checked (opened, no answer
+    // yet), it takes shots, it fell silent, or, with its port closed by an error or not opened,
     // that F10 connects it.
     void MaschineBereit();
+    bool ZeigtVerbindung() const;   // the status line shows one of these
+    void VerbindungPruefen();       // a fresh opening: "ready" only once the machine answers
+    void MaschinenStatus(const MaschinenDatensatz& d);
+    // Shots without a free field: the line that names them.
+    void MeldungAnlegen();
+    void FussAnordnen();            // that line and the status line at the bottom, for the width
+    void OhneFeldMerken(const MaschinenSchuss& s);
+    void OhneFeldZeigen();
+    void OhneFeldVergessen();       // the user acted: the line goes, the next shots start a new one
     // A DISAG shot went to field r.Field (or found none): fields, picture, focus, status.
     void DisagSchussZeigen(const LaneModel::ShotResult& r, const MaschinenSchuss& s, int alteGrau);
     // The shots of a RIKA or SAM record into the lane, one after the other.
@@ -217,7 +235,12 @@ private:
     void GetippterWertAbgewiesen(int i);  // a typed value no target can give: the stored one is shown again
 
     bool m_schliesst = false;
-    bool m_ohneVerbindung = false;   // the machine's port was closed by an error or did not open
+    // The machine's connection: being checked (no answer since a fresh opening), ready, silent
+    // (a RIKA that stays connected), or none (the port closed by an error or not opened).
+    enum class Verbindung { Pruefen, Bereit, Stumm, Ohne };
+    Verbindung m_verbindung = Verbindung::Pruefen;
+    OhneFeldListe m_ohneFeld;        // the shots named in MeldungOhneFeld
+    int m_fussOben = 0;              // top of the status line without that line
     bool m_maschinenFokus = false;   // the machine handler is moving the focus
     bool m_benutzerFokus = false;    // the window moves the focus for a key of the user
     bool m_wirdGezeigt = false;      // the window is being shown (it gives the focus itself)

@@ -79,7 +79,8 @@ void TErgRingeDlg::OpenRikaPort(const AnsiString& Port)
     Info->setEnabled(true);
     CheckBoxDrucker->setEnabled(false);
     RikaCom1.SetPort(Port);
-    OeffneMaschinenport(RikaCom1);
+    // A port already open (after deleting a lane's results) stays as it is.
+    if (!RikaCom1.Connected()) OeffneFrisch(RikaCom1);
 }
 
 void TErgRingeDlg::SetRikaEinstellungen(int32_t diszNr)
@@ -126,9 +127,8 @@ void TErgRingeDlg::ResetRika()
     RikaCom1.SetPort(AnsiString(Konfigdaten.ComNr));
     Info->setVisible(true);
     Info->setEnabled(true);
-    if (!OeffneMaschinenport(RikaCom1)) return;
+    if (!OeffneFrisch(RikaCom1)) return;
     SetRikaEinstellungen(DiszNr);
-    MaschineBereit();
 }
 
 void TErgRingeDlg::ShowRikaInfo()
@@ -138,8 +138,10 @@ void TErgRingeDlg::ShowRikaInfo()
     const int64_t typ = d ? d->Scheibentypindex : -1;
     const char* name = typ >= 0 && typ < 4 ? namen[typ] : "";
     const TRikaConfig& e = *RikaCom1.GetEinstellungen();
-    PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    pause.offen = true;   // after the box the machine runs again, also after an earlier error
+    PortPause pause(*this, RikaCom1, [this](TMachineComPort& c) { return OeffneFrisch(c); });
+    // After the box the machine runs again, also after an earlier error, and is called ready
+    // once it answers: the probe may just have found none.
+    pause.offen = true;
     AnsiString version;
     bool gefunden = false;
     try {
@@ -169,7 +171,7 @@ void TErgRingeDlg::OpenSamPort(const AnsiString& Port)
     Info->setVisible(false);
     CheckBoxDrucker->setEnabled(false);
     SamCom1.SetPort(Port);
-    OeffneMaschinenport(SamCom1);
+    if (!SamCom1.Connected()) OeffneFrisch(SamCom1);
 }
 
 void TErgRingeDlg::SetSamEinstellungen(int32_t)
@@ -197,13 +199,13 @@ void TErgRingeDlg::ResetSam()
     PortSchliessen(SamCom1);  // confirmed records land before the port opens again
     services::wait(300ms);
     SamCom1.SetPort(AnsiString(Konfigdaten.ComNr));
-    if (OeffneMaschinenport(SamCom1)) MaschineBereit();
+    OeffneFrisch(SamCom1);
 }
 
 void TErgRingeDlg::ShowSamInfo()
 {
-    PortPause pause(*this, SamCom1, [this](TMachineComPort& c) { return OeffneMaschinenport(c); });
-    pause.offen = true;   // after the boxes the machine runs again, also after an earlier error
+    PortPause pause(*this, SamCom1, [this](TMachineComPort& c) { return OeffneFrisch(c); });
+    pause.offen = true;   // as after "Info" of the RIKA
     bool gefunden = false;
     try {
         gefunden = SamCom1.Test();

@@ -87,7 +87,9 @@ class TMachineComPort : public TCustomComPort {
 public:
     using TDataEvent = std::function<void(TCustomComPort* Sender, const AnsiString& Data)>;
     using TErrorEvent = std::function<void(TCustomComPort* Sender, int ErrorCode)>;
-    // Status of a machine that stays connected: it fell silent, or answers again (RIKA SAG 1).
+    // Status of the machine on the open port. ANSWERING: its first answer since the port opened
+    // (DISAG: a command it acknowledged; RIKA, SAM: a byte in answer to the start, a command or a
+    // poll), and a RIKA's answer after it fell SILENT (it stays connected then).
     enum : int { STATUS_SILENT = 1, STATUS_ANSWERING = 2 };
     using TStatusEvent = std::function<void(TCustomComPort* Sender, int Status)>;
 

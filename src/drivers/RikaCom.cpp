@@ -59,18 +59,24 @@ void TRikaComThread::Execute()
     const TPollTimings t = c.m_timings;
     const TMachineComPort::TPollingSpan polling(c);
     uint8_t b = 0;
-    // The start byte goes before any command: the machine takes none before it. Left without
-    // an answer, it is the one error of the opening.
-    c.WriteByte(TRikaCom::Start);
-    if (Sleep(100ms) && c.ReadByteWait(b, t.AnswerWait, *this) == TRikaCom::TByteWait::Timeout) c.PostSync(SYNC_ERROR);
-    // A poll or command without an answer is no error: the machine may be busy. Its silence and
-    // its coming back are reported once each.
-    bool silent = false;
+    // The machine's first answer of the opening, and each time it answers again after falling
+    // silent: a poll or command without an answer is no error (the machine may be busy), its
+    // silence and its coming back are reported once each.
+    bool answered = false, silent = false;
     auto heard = [&] {
-        if (!silent) return;
+        if (answered && !silent) return;
+        answered = true;
         silent = false;
         c.PostSync(SYNC_STATUS, {}, TRikaCom::STATUS_ANSWERING);
     };
+    // The start byte goes before any command: the machine takes none before it. Left without
+    // an answer, it is the one error of the opening.
+    c.WriteByte(TRikaCom::Start);
+    if (Sleep(100ms)) {
+        const auto start = c.ReadByteWait(b, t.AnswerWait, *this);
+        if (start == TRikaCom::TByteWait::Timeout) c.PostSync(SYNC_ERROR);
+        else if (start == TRikaCom::TByteWait::Byte) heard();
+    }
     std::string record;
     while (!Terminated() && !c.LineLost()) {
         // Whatever waits is left over from noise: each answer must be its own.

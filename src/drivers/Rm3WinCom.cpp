@@ -3,6 +3,7 @@
 #include "RecordInt.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 bool StartsWith(const std::string& s, const char* prefix)
@@ -28,10 +29,14 @@ EditData ParseShot(const std::string& line)
 
 void TRm3WinSendThread::Execute()
 {
+    // The thread lives from the port's opening to its closing: the first command the machine
+    // acknowledges is its first answer of the opening.
+    bool answered = false;
     while (!Terminated()) {
         const auto m = Queue.Wait(StopEvent());
         if (!m || m->Msg == WM_STOPTHREAD) return;
-        if (m->Msg == WM_SENDSTRING) Owner->SendFrame(m->Text, m->WParam, false, this);
+        if (m->Msg == WM_SENDSTRING && Owner->SendFrame(m->Text, m->WParam, false, this) && !std::exchange(answered, true))
+            Owner->PostSync(SYNC_STATUS, {}, TRm3WinCom::STATUS_ANSWERING);
     }
 }
 

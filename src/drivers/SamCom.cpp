@@ -1,5 +1,7 @@
 #include "SamCom.h"
 
+#include <utility>
+
 using namespace std::chrono_literals;
 
 void TSamComThread::Execute()
@@ -10,6 +12,7 @@ void TSamComThread::Execute()
     c.WriteByte(TSamCom::Start);
     std::string record;
     uint8_t b = 0;
+    bool answered = false;   // the first answer of the opening is reported
     while (c.PauseDropping(t.PollPause, *this)) {
         c.WriteByte(TSamCom::ENQ);
         const auto got = c.ReadByteWait(b, t.AnswerWait, *this);
@@ -18,6 +21,7 @@ void TSamComThread::Execute()
             c.PostSync(SYNC_ERROR);
             continue;
         }
+        if (!std::exchange(answered, true)) c.PostSync(SYNC_STATUS, {}, TSamCom::STATUS_ANSWERING);
         if (b != TSamCom::STX) continue;   // NAK: nothing to send
         const auto r = c.ReadRecord(record, TSamCom::ETB, TSamCom::MaxRecord, t.ByteGap, *this);
         if (r == TSamCom::TRecordRead::Stopped) break;

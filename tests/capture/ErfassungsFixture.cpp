@@ -11,6 +11,7 @@
 #include "support/Eingabe.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -122,6 +123,23 @@ void ErfassungsTest::Leeren()
 {
     Taste(Qt::Key_End);
     for (int i = 0; i < 5; ++i) Taste(Qt::Key_Backspace);
+}
+
+QString ErfassungsTest::Pruefen() { return QString::fromUtf8("Verbindung zur Maschine wird gepr\xc3\xbc" "ft ..."); }
+
+namespace {
+bool ZeigtBereit() { return ErgRingeDlg->StatusPanel0->text() == "Maschine bereit zur Scheibeneingabe !"; }
+}
+
+bool ErfassungsTest::BisBereit() { return ProcessEventsUntil(ZeigtBereit); }
+
+bool ErfassungsTest::BisKasten(std::size_t n, bool& bereitGesehen) const
+{
+    bereitGesehen = false;
+    return ProcessEventsUntil([&] {
+        bereitGesehen = bereitGesehen || ZeigtBereit();
+        return boxen.Shown().size() >= n;
+    });
 }
 
 int ErfassungsTest::FokusFeld() const

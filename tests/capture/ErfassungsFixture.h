@@ -39,6 +39,14 @@ protected:
     static void Klicke(int i);
     static void Leeren();
 
+    // The status line while the machine's connection is checked; the main thread runs until it
+    // calls the machine ready.
+    static QString Pruefen();
+    static bool BisBereit();
+    // The main thread runs until n boxes were shown (false: they did not come); bereitGesehen:
+    // the status line called the machine ready meanwhile.
+    bool BisKasten(std::size_t n, bool& bereitGesehen) const;
+
     int FokusFeld() const;
     bool Grau(int i) const;
     int GrauesFeld() const;  // the one grey field, -1 when none, -2 when more than one

@@ -131,12 +131,14 @@ protected:
         Intdat.AktStreifenIndex = 0;
     }
 
-    // Shows the window and waits until the machine has taken its settings.
+    // Shows the window and waits until the machine has taken its settings and the window has
+    // its answer.
     void ZeigenUndEinstellen()
     {
         Zeigen();
         ASSERT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
         ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
+        ASSERT_TRUE(BisBereit());
     }
 
     // The machine sends a line; the main thread runs until cond holds.
@@ -740,7 +742,12 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     Aufstellung(1, 0);
     maschine.SetAnswerEnq([](int) { return false; });
     Zeigen();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }));
+    // Until the box the status line says that the connection is being checked, never that the
+    // machine is ready.
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    bool bereit = false;
+    ASSERT_TRUE(BisKasten(1, bereit));
+    EXPECT_FALSE(bereit);
     const MessageBoxRequest& b = boxen.Shown()[0];
     EXPECT_EQ(b.text, AnsiString::Format("Auswertmaschine Disag RM II/III/IV\nan %s nicht gefunden!", maschine.PortName().c_str()));
     EXPECT_EQ(b.caption, "Fehler");
@@ -752,14 +759,18 @@ TEST_F(DisagErfassung, AMachineThatDoesNotAnswerIsReportedAndResetReopens)
     // F10 while it is still silent: the port opens, the box comes again and the port is closed,
     // and the status line says so again.
     ErgRingeDlg->ResetF10->trigger();
-    ASSERT_TRUE(ProcessEventsUntil([&] { return boxen.Shown().size() == 2; }));
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    ASSERT_TRUE(BisKasten(2, bereit));
+    EXPECT_FALSE(bereit);
     EXPECT_FALSE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
     maschine.SetAnswerEnq({});
     ErgRingeDlg->ResetF10->trigger();
     EXPECT_TRUE(ErgRingeDlg->Rm3WinCom1.Connected());
     EXPECT_TRUE(ErgRingeDlg->Info->isEnabled());
-    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+    // Ready once the machine has acknowledged its settings.
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    EXPECT_TRUE(BisBereit());
     ASSERT_TRUE(ProcessEventsUntil([&] { return !maschine.Commands().empty(); }));
     EXPECT_EQ(boxen.Shown().size(), 2u);
 }
@@ -829,7 +840,8 @@ TEST_F(DisagErfassung, TheFocusComingBackToTheWindowNeverMovesTheNextShot)
              maschine.Line.Plug();
              maschine.ClearCounts();
              ErgRingeDlg->ResetF10->trigger();
-             EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+             EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+             EXPECT_TRUE(BisBereit());
              ProcessEventsUntil([&] { return !maschine.Commands().empty(); });
          }},
     };
@@ -889,7 +901,8 @@ TEST_F(DisagErfassung, AShotAfterATypedValueGoesToTheNextEmptyField)
     ZeigenUndEinstellen();
     const int piepser = beeps;
     ASSERT_TRUE(Sende("SCH=5;10.0;30.0;90.0;0", [&] { return beeps > piepser; }));
-    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Kein freies Feld mehr: Schuss 10.0 nicht gespeichert");
+    EXPECT_EQ(ErgRingeDlg->LabelOhneFeld->text(), "Kein freies Feld mehr: Schuss 10.0 nicht gespeichert");
+    EXPECT_TRUE(ErgRingeDlg->MeldungOhneFeld->isVisible());
     EXPECT_EQ(SchussZeile(0)->ringwert_z, 94);
     EXPECT_EQ(Zeilen("Schuss"), 10);
 }
@@ -969,4 +982,45 @@ TEST_F(DisagErfassung, ValuesTypedRightAfterMachineShotsGoWhereTheyAreTyped)
         // The next machine shot goes after the typed ones.
         ASSERT_TRUE(SendeSchuss("SCH=4;8.0;30.0;90.0;0", 8));
     }
+}
+
+TEST_F(DisagErfassung, ShotsWithoutAFreeFieldAreGatheredAndOtherLinesLeaveThemNamed)
+{
+    Aufstellung(1, 1);
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
+    for (int i = 0; i < 10; ++i) Schuss(5, "12", i, 9, 90);
+    Intdat.AktStreifenIndex = ErgRingeDlg->ComboBoxStreifennr->findData("12");
+    ZeigenUndEinstellen();
+    ASSERT_EQ(ErgRingeDlg->Streifennr, "12");
+    auto zeigt = [&](const QString& text) {
+        return ProcessEventsUntil([&] { return ErgRingeDlg->MeldungOhneFeld->isVisible() && ErgRingeDlg->LabelOhneFeld->text() == text; });
+    };
+    const int piepser = beeps;
+    ASSERT_TRUE(maschine.SendLine("SCH=1;1.1;30.0;90.0;0"));
+    ASSERT_TRUE(zeigt("Kein freies Feld mehr: Schuss 1.1 nicht gespeichert"));
+    ASSERT_TRUE(maschine.SendLine("SCH=2;2.2;30.0;90.0;0"));
+    ASSERT_TRUE(zeigt(QString::fromUtf8("Kein freies Feld mehr: 2 Sch\xc3\xbcsse nicht gespeichert: 1.1, 2.2")));
+    // The machine's other lines change the status line only.
+    ASSERT_TRUE(Sende("MEL Scheibe einlegen", [&] {
+        return ErgRingeDlg->StatusPanel0->text() == "Bitte Scheibe zum bedrucken in Maschine einlegen!";
+    }));
+    ASSERT_TRUE(maschine.SendLine("SCH=3;x.y;30.0;90.0;0"));
+    const QString drei = QString::fromUtf8("Kein freies Feld mehr: 3 Sch\xc3\xbcsse nicht gespeichert: 1.1, 2.2, ?");
+    ASSERT_TRUE(zeigt(drei));
+    ASSERT_TRUE(Sende("STA=1", [&] { return ErgRingeDlg->StatusPanel0->text() == "Maschine bereit zur Scheibeneingabe !"; }));
+    EXPECT_EQ(ErgRingeDlg->LabelOhneFeld->text(), drei);
+    EXPECT_EQ(beeps, piepser + 3);
+    EXPECT_EQ(Zeilen("Schuss"), 10);
+    // A shot received just before the user changes the lane lands in the lane it was shot for,
+    // which is full: after the change it is named on its own.
+    ASSERT_TRUE(maschine.SendLine("SCH=4;4.4;30.0;90.0;0"));
+    ASSERT_TRUE(maschine.WaitForLineAcks(6));
+    ErgRingeDlg->ComboBoxStreifennrChange(ErgRingeDlg->ComboBoxStreifennr->findData("3"));
+    EXPECT_EQ(ErgRingeDlg->Streifennr, "3");
+    EXPECT_TRUE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+    EXPECT_EQ(ErgRingeDlg->LabelOhneFeld->text(), "Kein freies Feld mehr: Schuss 4.4 nicht gespeichert");
+    EXPECT_EQ(Zeilen("Schuss"), 10);
+    // The next shot goes to the new lane; the line stays until the user acts.
+    ASSERT_TRUE(Sende("SCH=5;5.5;30.0;90.0;0", [] { return Zeilen("Schuss") == 11; }));
+    EXPECT_TRUE(ErgRingeDlg->MeldungOhneFeld->isVisible());
 }

@@ -5,6 +5,7 @@
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
 #include "capture/PelkRingEditDlg.h"
+#include "ErfassungsFixture.h"
 #include "shell/Startup.h"
 #include "support/DisagSimulator.h"
 #include "support/Fixtures.h"
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QToolButton>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -93,11 +95,11 @@ TEST(ErfassungFenster, EveryStatusTextIsShownWholeAtTheNarrowestWidth)
         "Scheibe einlegen!",
         "Bitte warten...",
         "Maschine bereit zur Scheibeneingabe !",
+        "Verbindung zur Maschine wird gepr\xc3\xbc" "ft ...",
         "Bitte Scheibe zum bedrucken in Maschine einlegen!",
         "Keine Verbindung zur Maschine, F10 = Reset",
         "Die Maschine antwortet nicht, bitte Verbindung pr\xc3\xbc" "fen",
         "Schuss 100 nicht lesbar, bitte von Hand eingeben",
-        "Kein freies Feld mehr: Schuss 10.9 nicht gespeichert",
         "2 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben",
         "999 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben",
     };
@@ -126,4 +128,59 @@ TEST(ErfassungFenster, EveryStatusTextIsShownWholeAtTheNarrowestWidth)
         EXPECT_EQ(fit.text, text);
         EXPECT_GE(QFontInfo(fit.font).pixelSize(), kLesbarePixel);
     }
+}
+
+// Machine shots that found no field are named in a line above the status line: at the narrowest
+// width every value shows whole while they fit a few lines; more are cut to the first ones, "…"
+// and the newest, with the whole list as tool tip.
+TEST(ErfassungFenster, TheLineOfShotsWithoutAFieldShowsThemWholeAboveTheStatusLine)
+{
+    TestDatabases dbs;
+    ScriptedMessageBoxes boxen;
+    TErgRingeDlg dlg;
+    dlg.show();
+    QApplication::processEvents();
+    ASSERT_EQ(dlg.width(), 330);
+    const int hoehe = dlg.height();
+    dlg.Zehntelflag = 1;   // the widest values
+    // No lane is loaded: every shot of a record finds no field.
+    auto satz = [&](int schuesse) {
+        MaschinenDatensatz d;
+        d.maschTyp = 1;
+        d.text = RikaSatz(std::vector<std::array<std::string, 4>>(std::size_t(schuesse), {"109", "30.0", "1", "1"}));
+        dlg.MaschinenWarteschlange.Push(d);
+        QApplication::processEvents();
+    };
+    auto ganzSichtbar = [&](const QString& text) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(dlg.MeldungOhneFeld->isVisible());
+        EXPECT_EQ(dlg.LabelOhneFeld->text(), text);
+        const QRect label = dlg.LabelOhneFeld->geometry(), knopf = dlg.ButtonOhneFeldSchliessen->geometry();
+        const QRect noetig = dlg.LabelOhneFeld->fontMetrics().boundingRect(QRect(0, 0, label.width(), 10000),
+                                                                           int(Qt::AlignLeft | Qt::TextWordWrap), text);
+        EXPECT_LE(noetig.height(), label.height());
+        EXPECT_LE(noetig.width(), label.width());
+        EXPECT_LT(label.right(), knopf.left());
+        EXPECT_TRUE(dlg.MeldungOhneFeld->rect().contains(knopf));
+        EXPECT_TRUE(dlg.MeldungOhneFeld->rect().contains(label));
+        EXPECT_EQ(dlg.StatusBar1->geometry().top(), dlg.MeldungOhneFeld->geometry().bottom() + 1);
+        EXPECT_EQ(dlg.height(), hoehe + dlg.MeldungOhneFeld->height());
+    };
+    satz(1);
+    ganzSichtbar("Kein freies Feld mehr: Schuss 10.9 nicht gespeichert");
+    EXPECT_TRUE(dlg.LabelOhneFeld->toolTip().isEmpty());
+    satz(11);
+    QStringList zwoelf(12, "10.9");
+    ganzSichtbar(QString::fromUtf8("Kein freies Feld mehr: 12 Sch\xc3\xbcsse nicht gespeichert: ") + zwoelf.join(", "));
+    EXPECT_TRUE(dlg.LabelOhneFeld->toolTip().isEmpty());
+    satz(60);
+    const QString alle = QString::fromUtf8("Kein freies Feld mehr: 72 Sch\xc3\xbcsse nicht gespeichert: ") + QStringList(72, "10.9").join(", ");
+    const QString gezeigt = dlg.LabelOhneFeld->text();
+    EXPECT_TRUE(gezeigt.endsWith(QString::fromUtf8(", \xe2\x80\xa6, 10.9")));
+    ganzSichtbar(gezeigt);
+    EXPECT_EQ(dlg.LabelOhneFeld->toolTip(), alle);
+    // Closed: the window has its height again.
+    dlg.ButtonOhneFeldSchliessen->click();
+    EXPECT_FALSE(dlg.MeldungOhneFeld->isVisible());
+    EXPECT_EQ(dlg.height(), hoehe);
 }

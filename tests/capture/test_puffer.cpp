@@ -88,7 +88,10 @@ TEST_F(ErfassungsTest, RecordsWaitForTheDeleteQuestionOfTheEntryWindow)
     Zeigen();
     std::vector<int> schussIndexBeiEmpfang;
     ErgRingeDlg->MaschinenWarteschlange.SetHandler(
-        [&](const MaschinenDatensatz&) { schussIndexBeiEmpfang.push_back(ErgRingeDlg->SchussIndex); });
+        [&](const MaschinenDatensatz& d) {
+            // The machine's answers to the port's openings are no records.
+            if (d.art != MaschinenDatensatz::Status) schussIndexBeiEmpfang.push_back(ErgRingeDlg->SchussIndex);
+        });
     ErgRingeDlg->SchussIndex = 7;
     SetMessageBoxHandler([&](const MessageBoxRequest&) {
         ErgRingeDlg->MaschinenWarteschlange.Push(Satz("SCH=1"));

@@ -12,9 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStatusBar>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 
@@ -235,7 +239,11 @@ TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
         boxen.Clear();
         f.sim.SetAnswering(false);
         ZeigenMit(f.typ, f.sim.PortName());
-        ASSERT_TRUE(ProcessEventsUntil([&] { return !boxen.Shown().empty(); }, 10s));
+        // Until the box the connection is being checked; the machine is never called ready.
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+        bool bereit = false;
+        ASSERT_TRUE(BisKasten(1, bereit));
+        EXPECT_FALSE(bereit);
         EXPECT_EQ(boxen.Shown()[0].text, AnsiString::Format(f.text, f.sim.PortName().c_str()));
         EXPECT_EQ(boxen.Shown()[0].caption, "Fehler");
         EXPECT_EQ(boxen.Shown()[0].flags, unsigned(MB_OKCANCEL));
@@ -254,13 +262,22 @@ TEST_F(RikaSamErfassung, SilentMachinesAreReportedAndResetOpensAgain)
         // F10 while the machine is still silent: the port opens, the box comes again, and the
         // status line says again that there is no connection.
         ErgRingeDlg->ResetF10->trigger();
-        ASSERT_TRUE(ProcessEventsUntil([&] { return boxen.Shown().size() == 2; }, 10s));
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+        ASSERT_TRUE(BisKasten(2, bereit));
+        EXPECT_FALSE(bereit);
         EXPECT_FALSE(f.com.Connected());
         EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Keine Verbindung zur Maschine, F10 = Reset");
         f.sim.SetAnswering(true);
         ErgRingeDlg->ResetF10->trigger();
         EXPECT_TRUE(f.com.Connected());
         EXPECT_TRUE(ErgRingeDlg->Awm->isEnabled());
+        // Ready once the machine has answered.
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+        EXPECT_TRUE(BisBereit());
+        // Deleting the lane's results leaves the open port as it is: still ready.
+        ErgRingeDlg->ButtonErgLoeschenClick();
+        Ereignisse();
+        EXPECT_TRUE(f.com.Connected());
         EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
         ErgRingeDlg->close();
         Ereignisse();
@@ -272,6 +289,7 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
 {
     Aufstellung(1, 0, 3);
     ZeigenMit(1, rika.PortName());
+    ASSERT_TRUE(BisBereit());
     ErgRingeDlg->Info->trigger();
     ASSERT_EQ(boxen.Shown().size(), 1u);
     EXPECT_EQ(boxen.Shown()[0].text,
@@ -280,10 +298,14 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
                                  rika.PortName().c_str()));
     EXPECT_EQ(boxen.Shown()[0].caption, "Rika-Info");
     EXPECT_TRUE(ErgRingeDlg->RikaCom1.Connected());
+    // Opened again after the probe: ready once the machine answers.
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    EXPECT_TRUE(BisBereit());
     ErgRingeDlg->close();
 
     boxen.Clear();
     ZeigenMit(2, sam.PortName());
+    ASSERT_TRUE(BisBereit());
     ErgRingeDlg->Info->trigger();
     ASSERT_EQ(boxen.Shown().size(), 2u);
     const AnsiString text = AnsiString::Format("Auswertmaschine SAM 4000\nan %s gefunden!", sam.PortName().c_str());
@@ -292,6 +314,8 @@ TEST_F(RikaSamErfassung, InfoOfBothMachinesAndTheMenuComingBack)
     EXPECT_EQ(boxen.Shown()[1].text, text);
     EXPECT_EQ(boxen.Shown()[1].caption, "Sam-Info");
     EXPECT_TRUE(ErgRingeDlg->SamCom1.Connected());
+    EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+    EXPECT_TRUE(BisBereit());
     ErgRingeDlg->close();
 
     // A port that cannot be opened disables "Info" but keeps "Reset" for reconnecting; the DISAG
@@ -400,10 +424,105 @@ TEST_F(RikaSamErfassung, AnUnpluggedMachineIsReportedAtOnceAndF10Reconnects)
         f.sim.Line.Plug();
         ErgRingeDlg->ResetF10->trigger();
         ASSERT_TRUE(f.com.Connected());
-        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), "Maschine bereit zur Scheibeneingabe !");
+        EXPECT_EQ(ErgRingeDlg->StatusPanel0->text(), Pruefen());
+        EXPECT_TRUE(BisBereit());
         f.sim.QueueRecord(f.typ == 1 ? RikaSatz({{"080", "10.0", "1", "1"}}) : SamSatz({{" 8.0", "10.0", "1", "1"}}));
         ASSERT_TRUE(ProcessEventsUntil([&] { return Schuesse() == 2; }, 10s));
         EXPECT_EQ(boxen.Shown().size(), 1u);
+        ErgRingeDlg->close();
+        Ereignisse();
+    }
+}
+
+TEST_F(RikaSamErfassung, ShotsWithoutAFreeFieldAreAllNamedUntilTheUserActs)
+{
+    Aufstellung(4, 1, 3);
+    InsertTestErgebnis(5, {0, 2002, "Schulz, Bernd", "3", 0});
+    const struct {
+        int typ;
+        PollSimulator& sim;
+        std::string (*satz)(const std::vector<std::array<std::string, 4>>&, std::string);
+        // (The last two differ: an equal record shortly after is the machine's repeat.)
+        std::vector<std::array<std::string, 4>> vier, zwei, eins, nochEins;
+    } faelle[] = {
+        {1, rika, RikaSatz,
+         {{"011", "30.0", "1", "1"}, {"022", "30.0", "1", "1"}, {"033", "30.0", "1", "1"}, {"044", "30.0", "1", "1"}},
+         {{"055", "30.0", "1", "1"}, {"?", "?", "", ""}},
+         {{"077", "30.0", "1", "1"}},
+         {{"088", "30.0", "1", "1"}}},
+        {2, sam, SamSatz,
+         {{" 1.1", "30.0", "1", "1"}, {" 2.2", "30.0", "1", "1"}, {" 3.3", "30.0", "1", "1"}, {" 4.4", "30.0", "1", "1"}},
+         {{" 5.5", "30.0", "1", "1"}, {"?", "?", "", ""}},
+         {{" 7.7", "30.0", "1", "1"}},
+         {{" 8.8", "30.0", "1", "1"}}},
+    };
+    const QString meldung4 = QString::fromUtf8("Kein freies Feld mehr: 4 Sch\xc3\xbcsse nicht gespeichert: 1.1, 2.2, 3.3, 4.4");
+    const QString meldung6 = QString::fromUtf8("Kein freies Feld mehr: 6 Sch\xc3\xbcsse nicht gespeichert: 1.1, 2.2, 3.3, 4.4, 5.5, ?");
+    const QString meldung1 = "Kein freies Feld mehr: Schuss 7.7 nicht gespeichert";
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.typ);
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        for (int i = 0; i < 40; ++i) Schuss(5, "12", i, 9, 90);
+        Intdat.AktStreifenIndex = ErgRingeDlg->ComboBoxStreifennr->findData("12");
+        ZeigenMit(f.typ, f.sim.PortName());
+        ASSERT_EQ(ErgRingeDlg->Streifennr, "12");
+        const int hoehe = ErgRingeDlg->height();
+        auto zeigt = [&](const QString& text) {
+            return ProcessEventsUntil([&] { return ErgRingeDlg->MeldungOhneFeld->isVisible() && ErgRingeDlg->LabelOhneFeld->text() == text; });
+        };
+        // A full lane: none of the record's shots is stored, each is named.
+        f.sim.QueueRecord(f.satz(f.vier, {}));
+        ASSERT_TRUE(zeigt(meldung4));
+        // Records after it add theirs (a shot the machine could not read as "?"); a record whose
+        // head and blocks disagree says so in the status line and the shots stay named.
+        f.sim.QueueRecord(f.satz(f.zwei, {}));
+        ASSERT_TRUE(zeigt(meldung6));
+        f.sim.QueueRecord(f.satz(f.eins, "x"));
+        const QString kopf = QString::fromUtf8("1 Sch\xc3\xbcsse des Datensatzes nicht \xc3\xbc" "bernommen, bitte von Hand eingeben");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return ErgRingeDlg->StatusPanel0->text() == kopf; }));
+        EXPECT_EQ(ErgRingeDlg->LabelOhneFeld->text(), meldung6);
+        EXPECT_EQ(Schuesse(), 40);
+        EXPECT_EQ(VereinDb.Query("SELECT SUM(Ringwert_z) FROM Schuss;").Int(0, 0), 40 * 90);
+        // The line lies between the display boxes and the status line: the window grew by it.
+        const QRect zeile = ErgRingeDlg->MeldungOhneFeld->geometry();
+        EXPECT_GT(zeile.top(), ErgRingeDlg->GroupBox1->geometry().bottom());
+        EXPECT_EQ(ErgRingeDlg->StatusBar1->geometry().top(), zeile.bottom() + 1);
+        EXPECT_EQ(ErgRingeDlg->StatusBar1->parentWidget()->height(), ErgRingeDlg->StatusBar1->geometry().bottom() + 1);
+        EXPECT_EQ(ErgRingeDlg->height(), hoehe + zeile.height());
+
+        // Typing is acting on it: the line goes and the window has its height again.
+        Klicke(0);
+        Leeren();
+        Tippe("9.1");
+        EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+        EXPECT_EQ(ErgRingeDlg->height(), hoehe);
+        // The next shot without a field starts a new line; closing it is acting on it too.
+        f.sim.QueueRecord(f.satz(f.eins, {}));
+        ASSERT_TRUE(zeigt(meldung1));
+        const QWidget* fokus = QApplication::focusWidget();
+        ErgRingeDlg->ButtonOhneFeldSchliessen->click();
+        EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), fokus);
+        // By keyboard: Shift+Tab from the lane's first field reaches the close button, Space
+        // closes the line, and the focus goes back to the lane without moving the next shot's place.
+        Klicke(0);
+        f.sim.QueueRecord(f.satz(f.zwei, {}));
+        ASSERT_TRUE(zeigt(QString::fromUtf8("Kein freies Feld mehr: 2 Sch\xc3\xbcsse nicht gespeichert: 5.5, ?")));
+        ASSERT_EQ(FokusFeld(), 0);
+        Taste(Qt::Key_Backtab, "");
+        ASSERT_EQ(QApplication::focusWidget(), ErgRingeDlg->ButtonOhneFeldSchliessen);
+        const int naechster = ErgRingeDlg->SchussIndex;
+        Taste(Qt::Key_Space, " ");
+        EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+        EXPECT_GE(FokusFeld(), 0);
+        EXPECT_EQ(ErgRingeDlg->SchussIndex, naechster);
+        // So is changing the lane.
+        f.sim.QueueRecord(f.satz(f.nochEins, {}));
+        ASSERT_TRUE(zeigt("Kein freies Feld mehr: Schuss 8.8 nicht gespeichert"));
+        ErgRingeDlg->ComboBoxStreifennrChange(ErgRingeDlg->ComboBoxStreifennr->findData("3"));
+        EXPECT_FALSE(ErgRingeDlg->MeldungOhneFeld->isVisible());
+        EXPECT_EQ(ErgRingeDlg->height(), hoehe);
         ErgRingeDlg->close();
         Ereignisse();
     }

@@ -5,6 +5,7 @@
 #include "drivers/SamCom.h"
 #include "support/PollSimulator.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -249,6 +250,29 @@ TEST_P(PollMachineTest, ClosingInTheMiddleOfARecordIsPromptAndDeliversNothing)
     ASSERT_TRUE(sim.WaitFor([&] { return sim.Ends() == 20; }));
 }
 
+TEST_P(PollMachineTest, TheMachinesFirstAnswerOfEachOpeningIsReportedOnce)
+{
+    // A silent machine: polls sent again cannot change what it answers.
+    Waits(300ms, 3s);
+    std::vector<int> statuses;
+    com->OnStatus = [&](TCustomComPort*, int s) { statuses.push_back(s); };
+    auto answers = [&] { return std::count(statuses.begin(), statuses.end(), int(TMachineComPort::STATUS_ANSWERING)); };
+    com->SetConnected(true);
+    ASSERT_TRUE(sim.WaitFor([&] { return answers() == 1; }));
+    ASSERT_TRUE(WaitForPolls(sim.Polls() + 5));
+    EXPECT_EQ(answers(), 1);
+    com->SetConnected(false);
+    // The next opening, to a machine that is silent at first: nothing until it answers.
+    sim.SetAnswering(false);
+    com->SetConnected(true);
+    ASSERT_TRUE(WaitForPolls(sim.Polls() + 3));
+    EXPECT_EQ(answers(), 1);
+    sim.SetAnswering(true);
+    ASSERT_TRUE(sim.WaitFor([&] { return answers() == 2; }));
+    ASSERT_TRUE(WaitForPolls(sim.Polls() + 3));
+    EXPECT_EQ(answers(), 2);
+}
+
 TEST_P(PollMachineTest, ProbeOnAMissingPortRaisesAndLeavesTheHandlersInPlace)
 {
     com->SetPort("ttyPELKORA_FEHLT");
@@ -350,7 +374,8 @@ TEST(RikaCom, UnansweredCommandIsNoErrorAndPollingGoesOn)
     m.sim.QueueRecord("weiter");
     ASSERT_TRUE(m.sim.WaitFor([&] { return m.data.size() == 1; }));
     EXPECT_TRUE(m.codes.empty());
-    EXPECT_TRUE(m.statuses.empty());   // the machine answers its polls
+    // The machine answered from the start and never fell silent.
+    EXPECT_EQ(m.statuses, std::vector<int>{TRikaCom::STATUS_ANSWERING});
     EXPECT_TRUE(m.com.Connected());
 }
 
@@ -451,7 +476,10 @@ TEST(SamCom, BytesOnTheWireStartPollsAckEnd)
     EXPECT_EQ(sim.Line.FromProgram().substr(0, 4), "\xB2\x05\x05\x05");
     sim.QueueRecord("R");
     ASSERT_TRUE(sim.WaitFor([&] { return data.size() == 1; }));
-    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() >= 6; }));
+    // The poll after the acknowledgement (on a busy machine the polls before the record may
+    // have been many).
+    const int polls = sim.Polls();
+    ASSERT_TRUE(sim.WaitFor([&] { return sim.Polls() > polls; }));
     com.SetConnected(false);
     ASSERT_TRUE(sim.WaitFor([&] { return sim.Ends() == 1; }));
     const std::string wire = sim.Line.FromProgram();

@@ -194,6 +194,37 @@ TEST_F(Rm3WinTest, SilentMachineGivesOneErrorAndLaterCommandsWorkAgain)
     EXPECT_EQ(sim.FramesReceived(), 5);
 }
 
+TEST_F(Rm3WinTest, TheFirstCommandTheMachineAcknowledgesIsItsAnswerOnceAnOpening)
+{
+    std::vector<int> statuses;
+    com.OnStatus = [&](TCustomComPort*, int s) { statuses.push_back(s); };
+    // Taking the handshake is no answer: the machine never acknowledges the frame (a frame sent
+    // again cannot change that: a short wait).
+    TRm3WinTimings kurz = TestTimings();
+    kurz.AckWait = 100ms;
+    com.SetTimings(kurz);
+    sim.SetAckFrames(false);
+    com.SetConnected(true);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return errors == 1; }));
+    ProcessEventsFor(50ms);
+    EXPECT_TRUE(statuses.empty());
+    com.SetConnected(false);
+    com.SetTimings(TestTimings());
+    sim.SetAckFrames(true);
+    for (std::size_t opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        sim.ClearCounts();
+        com.SetConnected(true);
+        ASSERT_TRUE(WaitForCommands(1));
+        ASSERT_TRUE(ProcessEventsUntil([&] { return statuses.size() == opening; }));
+        com.GetInitString()->SetTeilergrenze(opening == 1 ? "300" : "301");
+        ASSERT_TRUE(WaitForCommands(2));
+        ProcessEventsFor(50ms);
+        EXPECT_EQ(statuses, std::vector<int>(opening, TRm3WinCom::STATUS_ANSWERING));
+        com.SetConnected(false);
+    }
+}
+
 TEST_F(Rm3WinTest, EnqDuringALineIsAnsweredAfterIt)
 {
     OpenAndSettle();
