@@ -155,7 +155,7 @@ void TErgRingeDlg::Rm3WinCom1Edit(TCustomComPort*, int Schussnr, AnsiString& Rin
         Ringwert = AnsiString::FromQString(dlg->EditRingwert->text());
         CorrectSchuss(feld, Ringwert, alt);
         // As a machine shot moves it: never away from a value the user is typing.
-        if (k > AktSchussIndex && FeldSichtbar(SchussIndex)) FokusOhneEintritt(SchussIndex);
+        if (k > AktSchussIndex && FeldSichtbar(SchussIndex)) FokusFuerMaschinenschuss(SchussIndex);
         if (RingwertGanz(Ringwert) != RingwertGanz(alt)) {
             ZeichneBereich(feld, RadioIndex());
             if (ErgScheibeDlg) ErgScheibeDlg->DrawSerienSummen();

@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWindow>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <algorithm>
@@ -360,7 +361,24 @@ int TErgRingeDlg::FeldIndex(const QObject* o) const
 void TErgRingeDlg::FokusAufFeld(int i)
 {
     if (!FeldSichtbar(i)) return;
+    // For a key of the user an entry, else the window's own move.
+    const bool vorher = std::exchange(m_fensterFokus, !m_benutzerFokus);
     RingEdits[static_cast<std::size_t>(i)]->setFocus(Qt::OtherFocusReason);
+    m_fensterFokus = vorher;
+}
+
+bool TErgRingeDlg::ImRaster(const QObject* o) const
+{
+    return FeldIndex(o) >= 0 || o == GesamtEdit || std::find(SerienEdits.begin(), SerienEdits.end(), o) != SerienEdits.end();
+}
+
+void TErgRingeDlg::FokusFuerMaschinenschuss(int i)
+{
+    // The user works in a list (open or not), a box or a menu: the shot is shown in its field,
+    // the focus stays with the user.
+    if (QApplication::activePopupWidget()) return;
+    if (const QWidget* f = focusWidget(); f && f != this && !ImRaster(f)) return;
+    FokusOhneEintritt(i);
 }
 
 void TErgRingeDlg::FokusOhneEintritt(int i)
@@ -368,14 +386,9 @@ void TErgRingeDlg::FokusOhneEintritt(int i)
     if (!FeldSichtbar(i)) return;
     QLineEdit* f = RingEdits[static_cast<std::size_t>(i)];
     if (f->hasFocus() || focusWidget() == f) return;
-    const int alt = FeldIndex(focusWidget());
     // The user is typing there: the focus and the text stay; the value is stored as typed when
     // the user leaves the field.
-    if (Lane.Typing(alt)) return;
-    // A value not yet written in the field the focus leaves is kept: a window that is not
-    // active gets no events for it.
-    if (alt >= 0 && Maschine().StoresTypedValues() && Lane.StoreTyped(alt) == LaneModel::Typed::Refused)
-        GetippterWertAbgewiesen(alt);
+    if (Lane.Typing(FeldIndex(focusWidget()))) return;
     m_maschinenFokus = true;
     f->setFocus(Qt::OtherFocusReason);
     m_maschinenFokus = false;
@@ -417,15 +430,28 @@ int32_t TErgRingeDlg::GetTindex(int n) const
 void TErgRingeDlg::LoadStreifenListe(int32_t t)
 {
     Still<QComboBox> still(ComboBoxStreifennr);
-    ComboBoxStreifennr->clear();
     const SqlTable r = VereinDb.Query(
         "SELECT Streifennr, Ergsumme FROM Ergebnisse WHERE Tindex = ? ORDER BY Streifennr DESC;", {SqlInt(t)});
+    std::vector<std::pair<QString, QString>> eintraege;  // text, lane number
     for (int i = 0; i < r.RowCount(); ++i) {
         const AnsiString nr = r.Cell(i, 0);
         if (nr.IsEmpty()) continue;
         const AnsiString text = r.Int(i, 1) < 1 ? nr : AnsiString("* ") + nr;
-        ComboBoxStreifennr->addItem(text.ToQString(), nr.ToQString());
+        eintraege.emplace_back(text.ToQString(), nr.ToQString());
     }
+    // The same lanes, only a mark changed (a shot was stored): the entries stay, so that an open
+    // list keeps the line the user is on.
+    bool gleich = static_cast<int>(eintraege.size()) == ComboBoxStreifennr->count();
+    for (int i = 0; gleich && i < ComboBoxStreifennr->count(); ++i)
+        gleich = ComboBoxStreifennr->itemData(i).toString() == eintraege[static_cast<std::size_t>(i)].second;
+    if (gleich) {
+        for (int i = 0; i < ComboBoxStreifennr->count(); ++i)
+            if (ComboBoxStreifennr->itemText(i) != eintraege[static_cast<std::size_t>(i)].first)
+                ComboBoxStreifennr->setItemText(i, eintraege[static_cast<std::size_t>(i)].first);
+        return;
+    }
+    ComboBoxStreifennr->clear();
+    for (const auto& [text, nr] : eintraege) ComboBoxStreifennr->addItem(text, nr);
 }
 
 void TErgRingeDlg::WaehleStreifen(int position)
@@ -544,6 +570,11 @@ void TErgRingeDlg::LadeStreifen()
 void TErgRingeDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (QWindow* fenster = windowHandle(); fenster && fenster != m_fenster) {
+        m_fenster = fenster;
+        m_fokusZuletzt = focusWidget();
+        connect(fenster, &QWindow::focusObjectChanged, this, [this](QObject* o) { FokusOhneAktivierung(o); });
+    }
     if (e->spontaneous()) return;
     m_schliesst = false;
     const int typ = std::clamp<int>(Konfigdaten.MaschTyp, 0, static_cast<int>(Intdat.Maschinennamen.size()) - 1);
@@ -620,7 +651,7 @@ void TErgRingeDlg::closeEvent(QCloseEvent* e)
     // the user went to another window first): a value typed into it would be lost. Only the value
     // is stored; the indices are set afresh on showing.
     if (Maschine().StoresTypedValues()) {
-        const int fokus = FeldIndex(QApplication::focusWidget());
+        const int fokus = FeldIndex(focusWidget());
         for (int i = 0; i < Lane.Fields; ++i)
             if (i == fokus || Lane.Typing(i)) SaveSchuss(i);
     }
@@ -694,7 +725,7 @@ bool TErgRingeDlg::EditRingeKeyPress(QKeyEvent* e)
     const QString t = RingwertTaste(e->text(), Zehntelflag != 0);
     if (t.isEmpty()) return true;
     if (t != e->text()) {
-        if (auto* le = qobject_cast<QLineEdit*>(QApplication::focusWidget()); le && !le->isReadOnly()) le->insert(t);
+        if (auto* le = qobject_cast<QLineEdit*>(focusWidget()); le && !le->isReadOnly()) le->insert(t);
         return true;
     }
     return false;
@@ -703,7 +734,7 @@ bool TErgRingeDlg::EditRingeKeyPress(QKeyEvent* e)
 void TErgRingeDlg::keyPressEvent(QKeyEvent* e)
 {
     // Keys of the controls were seen by the filter already; here only those without a focused control.
-    const QWidget* f = QApplication::focusWidget();
+    const QWidget* f = focusWidget();
     if ((!f || f == this) && (FormKeyDown(e) || FormKeyPress(e))) return;
     QDialog::keyPressEvent(e);
 }
@@ -713,13 +744,12 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
     switch (e->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(o);
-        // Once per key: at the control that has the focus, not again while the key travels to its parents.
-        if (!w || w->window() != this || w != QApplication::focusWidget() || w == MainMenu1) break;
+        // Once per key: at the control that has the focus, not again while the key travels to its
+        // parents. The window's own focus: a window that is not active gets keys through the pointer.
+        if (!w || w->window() != this || w != focusWidget() || w == MainMenu1) break;
         auto* k = static_cast<QKeyEvent*>(e);
         if (FormKeyDown(k) || FormKeyPress(k)) return true;
-        const bool feld = FeldIndex(o) >= 0 || o == GesamtEdit ||
-                          std::find(SerienEdits.begin(), SerienEdits.end(), o) != SerienEdits.end();
-        if (feld && EditRingeKeyPress(k)) return true;
+        if (ImRaster(o) && EditRingeKeyPress(k)) return true;
         break;
     }
     case QEvent::FocusIn: {
@@ -756,6 +786,18 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
     default: break;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TErgRingeDlg::FokusOhneAktivierung(QObject* neu)
+{
+    QWidget* alt = std::exchange(m_fokusZuletzt, qobject_cast<QWidget*>(neu));
+    // An active window reports leaving and entering a field through its focus events. One that is
+    // not active (no window manager gave it back after a box) moves its focus without them, for
+    // keys and clicks that reach it through the pointer: the field is left and entered here.
+    if (isActiveWindow() || !isVisible() || !neu || alt == neu) return;
+    if (const int i = FeldIndex(alt); i >= 0) EditRingeExit(RingEdits[static_cast<std::size_t>(i)], !m_maschinenFokus);
+    const int j = FeldIndex(neu);
+    if (j >= 0 && !m_maschinenFokus && !m_fensterFokus && !m_wirdGezeigt) EditRingeEnter(RingEdits[static_cast<std::size_t>(j)]);
 }
 
 void TErgRingeDlg::EditRingeEnter(QLineEdit* sender)
@@ -1033,6 +1075,8 @@ ScheibenSummen TErgRingeDlg::ScheibenSummenDaten() const
 
 TErgRingeDlg::~TErgRingeDlg()
 {
+    // The native window goes after this window's members: its last focus change finds none.
+    if (m_fenster) disconnect(m_fenster, nullptr, this, nullptr);
     // The windows are deleted one by one at exit: none may reach this one any more.
     if (ErgRingeDlg == this) ErgRingeDlg = nullptr;
 }

@@ -15,6 +15,8 @@
 
 #include <QColor>
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 #include <array>
 #include <optional>
 #include <vector>
@@ -213,6 +215,8 @@ private:
     void FeldZeigen(int i);     // the model's text of field i
     void GrauZeigen();          // the model's grey field
     void FokusOhneEintritt(int i);   // the focus to field i, which is no entry of the user
+    void FokusFuerMaschinenschuss(int i);   // the same for a machine's shot, unless the user works elsewhere
+    bool ImRaster(const QObject* o) const;  // a ring, series or total field
 
     void CreateRingEdits();
     void LadeStreifen();  // the common part of showing and changing the match or lane
@@ -220,6 +224,7 @@ private:
     bool FeldSichtbar(int i) const;
     int FeldIndex(const QObject* o) const;
     void EditRingeEnter(QLineEdit* sender);
+    void FokusOhneAktivierung(QObject* neu);  // the window's focus changed, also while it is not active
     void EditRingeExit(QLineEdit* sender, bool durchBenutzer);
     bool EditRingeKeyPress(QKeyEvent* e);  // true: dropped or replaced
     bool FormKeyDown(QKeyEvent* e);        // true: consumed
@@ -243,6 +248,9 @@ private:
     int m_fussOben = 0;              // top of the status line without that line
     bool m_maschinenFokus = false;   // the machine handler is moving the focus
     bool m_benutzerFokus = false;    // the window moves the focus for a key of the user
+    bool m_fensterFokus = false;     // the window moves the focus on its own (no entry of the user)
+    QPointer<QWindow> m_fenster;     // the native window whose focus changes are followed
+    QPointer<QWidget> m_fokusZuletzt;  // the window's focus before its last change
     bool m_wirdGezeigt = false;      // the window is being shown (it gives the focus itself)
     std::vector<QColor> m_feldFarben;  // the colour of each ring field, as set
     std::array<std::unique_ptr<MachineSide>, 3> m_maschinen;

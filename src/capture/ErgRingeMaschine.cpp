@@ -307,7 +307,7 @@ void TErgRingeDlg::MaschinenSchuesseUebernehmen(const std::vector<MaschinenSchus
         }
         if (r.Field >= 0) zuletzt = r.Field;
     }
-    if (zuletzt >= 0) FokusOhneEintritt(zuletzt);
+    if (zuletzt >= 0) FokusFuerMaschinenschuss(zuletzt);
     CalcSerienSummen();
     GrauZeigen();
     ZeichneBereich(MaschSchussIndex, RadioIndex());
@@ -335,7 +335,7 @@ void TErgRingeDlg::DisagSchussZeigen(const LaneModel::ShotResult& r, const Masch
         // The shot before in the colour of the other shots, unless a new series picture starts.
         if (ErgScheibeDlg && alteGrau >= 0 && alteGrau != r.Field && (RadioIndex() == 0 || r.Field % 10 != 0))
             ErgScheibeDlg->DrawSchuss(alteGrau);
-        FokusOhneEintritt(r.Field);
+        FokusFuerMaschinenschuss(r.Field);
         if (ErgScheibeDlg) ErgScheibeDlg->SelectSchuss(r.Field);
     }
     CalcSerienSummen();

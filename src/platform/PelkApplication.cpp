@@ -1,5 +1,6 @@
 #include "PelkApplication.h"
 
+#include "ModalDialog.h"
 #include "QtMessageBox.h"
 #include "TextFit.h"
 #include "WindowPlacement.h"
@@ -24,10 +25,19 @@ bool PelkApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         ShowTextStart(receiver, event);
+        const QEvent::Type e = event->type();
+        // A box or modal dialog over a window: shown while the window is still active, hidden after
+        // the dialog's own handlers.
+        QWidget* modal = nullptr;
+        if ((e == QEvent::Show || e == QEvent::Hide) && receiver->isWidgetType() && !event->spontaneous()) {
+            auto* w = static_cast<QWidget*>(receiver);
+            if (w->isWindow() && w->isModal()) modal = w;
+        }
+        if (modal && e == QEvent::Show) ModalWindowShown(modal);
         const bool result = QApplication::notify(receiver, event);
+        if (modal && e == QEvent::Hide) ModalWindowHidden(modal);
         // After the window's own show handler, which may have resized or placed it; and when a
         // shown window grows (the entry window widens for more series).
-        const QEvent::Type e = event->type();
         if ((e == QEvent::Show || e == QEvent::Resize) && receiver->isWidgetType()) {
             auto* w = static_cast<QWidget*>(receiver);
             const Qt::WindowType t = w->windowType();

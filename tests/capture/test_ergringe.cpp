@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
+#include <QWindow>
 #include "capture/Scheibenzeichnung.h"
 
 namespace {
@@ -339,6 +341,58 @@ TEST_F(ErgRingeTest, AnotherWindowTakingTheFocusIsNotLeavingTheField)
     EXPECT_FALSE(SchussZeile(5, "12", 39));
     Enter();  // now the user leaves it
     EXPECT_TRUE(SchussZeile(5, "12", 39));
+}
+
+// No window is active (as after a box without a window manager): keys and clicks still reach the
+// window through the pointer and its fields show them. What the user typed is stored as he moves
+// on, and the field he moves to is entered, as in an active window.
+TEST_F(ErgRingeTest, TypedValuesAreStoredAlsoWhileTheWindowIsNotActive)
+{
+    struct Weiter {
+        const char* name;
+        std::function<void(QWindow*, int naechstes)> weiter;
+    };
+    const Weiter wege[] = {
+        {"Return", [](QWindow* w, int) { QTest::keyClick(w, Qt::Key_Return); }},
+        {"Tab", [](QWindow* w, int) { QTest::keyClick(w, Qt::Key_Tab); }},
+        {"Down", [](QWindow* w, int) { QTest::keyClick(w, Qt::Key_Down); }},
+        {"click", [](QWindow* w, int naechstes) {
+             QLineEdit* feld = ErgRingeDlg->RingEdits[static_cast<std::size_t>(naechstes)];
+             QTest::mouseClick(w, Qt::LeftButton, {}, feld->mapTo(ErgRingeDlg, QPoint(4, feld->height() / 2)));
+         }},
+    };
+    Aufstellung(2, 0);
+    for (const Weiter& w : wege) {
+        SCOPED_TRACE(w.name);
+        ErgRingeDlg->hide();
+        VereinDb.Exec("DELETE FROM Schuss;");
+        Zeigen();
+        ASSERT_EQ(FokusFeld(), 0);
+        QApplication::setActiveWindow(nullptr);
+        Ereignisse();
+        ASSERT_FALSE(ErgRingeDlg->isActiveWindow());
+        QWindow* fenster = ErgRingeDlg->windowHandle();
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE(i);
+            QTest::keyClick(fenster, Qt::Key_8);
+            EXPECT_EQ(Feld(i), "8");
+            w.weiter(fenster, i + 1);
+            Ereignisse();
+            EXPECT_EQ(ErgRingeDlg->focusWidget(), ErgRingeDlg->RingEdits[static_cast<std::size_t>(i + 1)]);
+            const auto z = SchussZeile(5, "12", i);
+            ASSERT_TRUE(z);
+            EXPECT_EQ(z->ringwert, 8);
+            // The field moved to is the current shot and the machine's next place.
+            EXPECT_EQ(GrauesFeld(), i + 1);
+            EXPECT_EQ(ErgRingeDlg->SchussIndex, i + 1);
+        }
+        EXPECT_EQ(Ergsumme(5, "12"), (std::pair{40, 400}));
+        EXPECT_EQ(ErgRingeDlg->GesamtEdit->text().trimmed(), "40");
+        // Keys the field filters are filtered there too.
+        QTest::keyClick(fenster, Qt::Key_A);
+        EXPECT_EQ(Feld(5), "");
+    }
+    EXPECT_TRUE(boxen.Shown().empty());
 }
 
 TEST_F(ErgRingeTest, ClosingTheWindowKeepsAValueTypedIntoTheFocusedField)

@@ -7,20 +7,25 @@
 #include "capture/ErgRingeDlg.h"
 #include "capture/ErgScheibeDlg.h"
 #include "platform/ModalDialog.h"
+#include "support/Eingabe.h"
 #include "support/PollSimulator.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace std::chrono_literals;
 
 namespace {
-// Ringwert of shot ergnr of lane 12 of match 5.
-std::optional<int> Ringwert(int ergnr)
+// Ringwert of shot ergnr of a lane of match 5 (default lane 12).
+std::optional<int> Ringwert(int ergnr, const char* streifen = "12")
 {
-    const SqlTable r = VereinDb.Query("SELECT Ringwert FROM Schuss WHERE Tindex = 5 AND Streifennr = '12' AND Ergnr = ?;",
-                                      {SqlInt(ergnr)});
+    const SqlTable r = VereinDb.Query("SELECT Ringwert FROM Schuss WHERE Tindex = 5 AND Streifennr = ? AND Ergnr = ?;",
+                                      {SqlText(streifen), SqlInt(ergnr)});
     if (r.Empty()) return std::nullopt;
     return int(r.Int(0, 0));
 }
@@ -34,6 +39,7 @@ int Ergsumme()
 class TippenUndMaschine : public ErfassungsTest {
 protected:
     PollSimulator rika{PollSimulator::Rika()};
+    PollSimulator sam{PollSimulator::Sam()};
 
     struct Maschine {
         const char* name;
@@ -50,6 +56,14 @@ protected:
             {"RIKA", 1, rika.PortName(), [this] { return rika.Commands().size() >= 5; },
              [this](int nummer) { rika.QueueRecord(RikaSatz({{"091", "30.0", std::to_string(nummer), "1"}})); }},
         };
+    }
+    // With the SAM 4000, whose typed values are only shown.
+    std::vector<Maschine> AlleMaschinen()
+    {
+        std::vector<Maschine> alle = Maschinen();
+        alle.push_back({"SAM", 2, sam.PortName(), [this] { return sam.Polls() >= 1; },
+                        [this](int nummer) { sam.QueueRecord(SamSatz({{" 9.1", "30.0", std::to_string(nummer), "1"}})); }});
+        return alle;
     }
 
     // Match 5, one series of whole rings, lane 12 without shots; shown with the machine.
@@ -143,4 +157,93 @@ TEST_F(TippenUndMaschine, ADisagCorrectionWhileAValueIsTypedLeavesTheFocusWithTh
     EXPECT_EQ(Ringwert(1), 10);
     EXPECT_EQ(Ringwert(2), 9);
     EXPECT_TRUE(boxen.Shown().empty());
+}
+
+// The controls besides the ring grid in which the user works, as Tab (or a click on a list) leaves
+// the focus there.
+struct Bedienelement {
+    const char* name;
+    std::function<QWidget*(TErgRingeDlg*)> widget;
+    bool aufgeklappt;  // a list opened
+    friend void PrintTo(const Bedienelement& b, std::ostream* os) { *os << b.name; }
+};
+
+class MaschinenschussNebenDemRaster : public TippenUndMaschine, public testing::WithParamInterface<Bedienelement> {};
+
+TEST_P(MaschinenschussNebenDemRaster, LaesstDenFokusBeimBenutzer)
+{
+    const Bedienelement& b = GetParam();
+    for (const Maschine& m : AlleMaschinen()) {
+        SCOPED_TRACE(m.name);
+        Zeigen(m);
+        QWidget* w = b.widget(ErgRingeDlg);
+        // The polled machines print nothing: their printer box is off.
+        if (!w->isEnabled()) continue;
+        w->setFocus(Qt::TabFocusReason);
+        auto* liste = qobject_cast<QComboBox*>(w);
+        if (b.aufgeklappt) {
+            liste->showPopup();
+            ASSERT_TRUE(ProcessEventsUntil([&] { return liste->view()->isVisible(); }));
+        }
+        m.schuss(1);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(0).has_value(); }));
+        Ereignisse();
+        // Stored and shown where it belongs; the user stays where he was.
+        EXPECT_EQ(Feld(0), "9");
+        EXPECT_EQ(ErgRingeDlg->focusWidget(), w);
+        if (b.aufgeklappt) {
+            EXPECT_TRUE(liste->view()->isVisible());
+            liste->hidePopup();
+        }
+        // Back in the grid, the next shot takes the focus along as before.
+        Klicke(1);
+        m.schuss(2);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(1).has_value(); }));
+        Ereignisse();
+        EXPECT_EQ(FokusFeld(), 1);
+        EXPECT_TRUE(boxen.Shown().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bedienelemente, MaschinenschussNebenDemRaster,
+    testing::Values(Bedienelement{"Streifenliste", [](TErgRingeDlg* d) { return d->ComboBoxStreifennr; }, false},
+                    Bedienelement{"StreifenlisteAufgeklappt", [](TErgRingeDlg* d) { return d->ComboBoxStreifennr; }, true},
+                    Bedienelement{"Paarungsliste", [](TErgRingeDlg* d) { return d->ComboBoxGegner; }, false},
+                    Bedienelement{"PaarungslisteAufgeklappt", [](TErgRingeDlg* d) { return d->ComboBoxGegner; }, true},
+                    Bedienelement{"Scheibendrucker", [](TErgRingeDlg* d) { return d->CheckBoxDrucker; }, false},
+                    Bedienelement{"Schussbild", [](TErgRingeDlg* d) { return d->RadioSchussbildGesamt; }, false}),
+    CaseName());
+
+// The user picks the next shooter's lane in the open list while a shot of the current one
+// arrives: the shot stays in its lane, Return takes the lane the user chose, and the next shot
+// goes there.
+TEST_F(TippenUndMaschine, EinSchussWaehrendDerStreifenwahlLandetImAltenUndReturnWaehltDenNeuen)
+{
+    InsertTestErgebnis(5, {1, 1002, "Huber, Max", "11", 1});
+    for (const Maschine& m : AlleMaschinen()) {
+        SCOPED_TRACE(m.name);
+        Intdat.AktStreifenIndex = 0;
+        Zeigen(m);
+        QComboBox* liste = ErgRingeDlg->ComboBoxStreifennr;
+        ASSERT_EQ(liste->itemText(0), "12");
+        ::Klick(liste);
+        ASSERT_TRUE(ProcessEventsUntil([&] { return liste->view()->isVisible(); }));
+        ::Taste(liste->view(), Qt::Key_Down);
+        ASSERT_EQ(liste->view()->currentIndex().row(), 1);
+        m.schuss(1);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(0).has_value(); }));
+        Ereignisse();
+        EXPECT_EQ(liste->itemText(0), "* 12");
+        EXPECT_TRUE(liste->view()->isVisible());
+        EXPECT_EQ(liste->view()->currentIndex().row(), 1);
+        ::Taste(liste->view(), Qt::Key_Return, Qt::NoModifier, "\r");
+        ASSERT_TRUE(ProcessEventsUntil([&] { return !liste->view()->isVisible(); }));
+        EXPECT_EQ(ErgRingeDlg->Streifennr.str(), "11");
+        EXPECT_EQ(liste->currentText(), "11");
+        m.schuss(2);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(0, "11").has_value(); }));
+        EXPECT_FALSE(Ringwert(1).has_value());
+        EXPECT_TRUE(boxen.Shown().empty());
+    }
 }

@@ -1,11 +1,13 @@
-// Test entry: one application object (offscreen), every test in its own temporary working directory
-// with its own cache folder.
+// Test entry: one application object (offscreen, or on a private X server for a folder that runs on
+// X), every test in its own temporary working directory with its own cache folder.
 #include "support/Fixtures.h"
+#include "support/PrivaterXServer.h"
 
 #include "platform/PelkApplication.h"
 
 #include <QTemporaryDir>
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,8 +36,19 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
+    // A test program that runs on X gets a private server without a window manager; listing its
+    // tests needs none.
+    std::unique_ptr<PrivaterXServer> x;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !testing::GTEST_FLAG(list_tests)) {
+        x = std::make_unique<PrivaterXServer>();
+        if (!x->Laeuft()) {
+            std::fprintf(stderr, "%s\n", x->Fehler().c_str());
+            return 1;
+        }
+    } else if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     PelkApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     testing::UnitTest::GetInstance()->listeners().Append(new WorkdirListener);
