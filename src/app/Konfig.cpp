@@ -3,6 +3,7 @@
 #include "Intdat.h"
 #include "platform/MessageBox.h"
 #include "platform/SafeFile.h"
+#include "platform/Schreibprobe.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -187,11 +188,13 @@ int SaveKonfiguration(const AnsiString& dateiname)
 int KonfigurationSichern()
 {
     if (SaveKonfiguration(ArbeitsPfad(Intdat.Konfigdateiname))) return 1;
+    const int fehler = errno;
     ShowMessageBox(AnsiString::FromQString(QString::fromUtf8(
-                       "Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden (Datentr\u00e4ger "
-                       "voll oder keine Schreibrechte im Arbeitsordner). Die Datei bleibt, wie sie war; die "
-                       "ge\u00e4nderten Einstellungen sind darin nicht enthalten.\nBitte Platz schaffen oder "
-                       "Schreibrechte f\u00fcr den Arbeitsordner erteilen.")),
+                       (std::string("Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden (") +
+                        SchreibfehlerUrsache(fehler) +
+                        "). Die Datei bleibt, wie sie war; die ge\u00e4nderten Einstellungen sind darin nicht "
+                        "enthalten.\nBitte Platz schaffen oder Schreibrechte f\u00fcr den Arbeitsordner erteilen.")
+                           .c_str())),
                    "Fehler", MB_OK | MB_ICONERROR);
     return 0;
 }

@@ -77,10 +77,13 @@ void SetDefaultKonfiguration();  // the record only; the caller prepares the clu
 // until that replaces the file (at the latest at the next start). While it waits, it is the
 // configuration: SaveKonfiguration writes into it, so nothing saved meanwhile is lost.
 std::string WartendeKonfiguration(const std::string& dateiname);
+// 1 written; 0 not, with errno the cause.
 int SaveKonfiguration(const AnsiString& dateiname);
-// Writes a record in the file's layout to any path (replacing it whole); true when written.
+// Writes a record in the file's layout to any path (replacing it whole); true when written, else
+// errno is the cause.
 bool WriteKonfigDatei(const _stammdaten& k, const std::string& pfad);
-// Writes Pelkora.kfg of the working folder; a failure is told to the user (the old file stays).
+// Writes Pelkora.kfg of the working folder; a failure is told to the user with its cause (the old
+// file stays).
 int KonfigurationSichern();
 void SetDefaultSchussfarben();
 // Writes the text's bytes exactly into the file (replacing it); 1 written, 0 failed.

@@ -8,6 +8,7 @@
 #include "app/Schema.h"
 #include "app/WklDatei.h"
 #include "platform/SafeFile.h"
+#include "platform/Schreibprobe.h"
 
 #include <QString>
 #include <algorithm>
@@ -263,27 +264,6 @@ bool konfigLesen(const fs::path& p, _stammdaten& k)
 AnsiString text(const char* utf8) { return AnsiString::FromQString(QString::fromUtf8(utf8)); }
 
 AnsiString anzeige(const fs::path& p) { return AnsiString::FromQString(QString::fromLocal8Bit(p.c_str())); }
-
-}
-
-const char* SchreibfehlerUrsache(int fehler)
-{
-    switch (fehler) {
-    case EISDIR:
-    case ENOTEMPTY:
-    case EEXIST: return "an ihrer Stelle steht ein Ordner";
-    case EACCES:
-    case EPERM: return "keine Schreibrechte im Arbeitsordner";
-    case EROFS: return "der Datentr\u00e4ger ist schreibgesch\u00fctzt";
-    case ENOSPC:
-    case EDQUOT: return "der Datentr\u00e4ger ist voll";
-    case EFBIG: return "die Datei w\u00e4re gr\u00f6\u00dfer, als das System erlaubt";
-    case EBUSY: return "sie wird von einem anderen Programm benutzt";
-    default: return "Fehler des Dateisystems";
-    }
-}
-
-namespace {
 
 // Before the commit point: the new data could not be written, nothing has changed.
 AnsiString nichtGespeichert(int fehler)

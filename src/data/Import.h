@@ -27,10 +27,6 @@ int ImportWklDaten(const AnsiString& path);
 // the German text of why it could not be finished and what to do, empty when all went well.
 bool UnterbrochenenImportAbschliessen(AnsiString& hinweis);
 
-// Why a file in the working folder could not be written (the errno), as German words in UTF-8
-// for a message: the disk is full, the file would pass the system's size limit, and so on.
-const char* SchreibfehlerUrsache(int fehler);
-
 // The points between the import's steps, in order; tests stop the program hard at one of them.
 enum class ImportSchritt {
     BildGeprueft = 1,             // the image waits checked beside the leader database

@@ -6,9 +6,35 @@
 #include <QPageLayout>
 #include <QPrinterInfo>
 #include <QTemporaryFile>
+#include <QRegularExpression>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cups/cups.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Whether the PDF in the file was written to its end: it ends in "startxref", the offset of its
+// cross-reference table and "%%EOF", and that table stands at the offset. The toolkit's PDF writer
+// tells no failed write (a full disk, the file-size limit); it writes nothing more after one.
+bool pdfComplete(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    char tail[64];
+    const off_t n = std::min<off_t>(st.st_size, sizeof tail);
+    if (n <= 0 || ::pread(fd, tail, std::size_t(n), st.st_size - n) != n) return false;
+    static const QRegularExpression trailer(R"(startxref\s+(\d{1,18})\s+%%EOF\s*$)");
+    const QRegularExpressionMatch m = trailer.match(QString::fromLatin1(tail, qsizetype(n)));
+    if (!m.hasMatch()) return false;
+    const off_t xref = m.captured(1).toLongLong();
+    char head[4];
+    return xref + off_t(sizeof head) <= st.st_size && ::pread(fd, head, sizeof head, xref) == off_t(sizeof head) &&
+           std::memcmp(head, "xref", sizeof head) == 0;
+}
+}
 
 QFont CanvasFont(const QString& name, int points, bool bold)
 {
@@ -67,7 +93,14 @@ PrintCanvas::Orientation QtPrintCanvas::GetOrientation() const
 int QtPrintCanvas::PageWidth() const { return m_printer.pageLayout().paintRectPixels(Dpi).width(); }
 int QtPrintCanvas::PageHeight() const { return m_printer.pageLayout().paintRectPixels(Dpi).height(); }
 
-QString QtPrintCanvas::outputFile() const { return m_job.pdfFile.isEmpty() ? m_spool : m_job.pdfFile; }
+QString QtPrintCanvas::outputFile() const { return m_pdf ? QFile::decodeName(m_pdf->TemporaryPath().c_str()) : m_spool; }
+
+void QtPrintCanvas::dropOutput()
+{
+    if (!m_spool.isEmpty()) QFile::remove(m_spool);
+    m_spool.clear();
+    m_pdf.reset();
+}
 
 bool QtPrintCanvas::BeginDoc()
 {
@@ -78,14 +111,20 @@ bool QtPrintCanvas::BeginDoc()
         spool.setAutoRemove(false);
         if (!spool.open()) return false;
         m_spool = spool.fileName();
+    } else {
+        // The user's file keeps its old contents until the new ones are whole.
+        m_pdf.emplace(QFile::encodeName(m_job.pdfFile).toStdString(), 0644);
+        if (m_pdf->Descriptor() < 0) {
+            m_pdf.reset();
+            return false;
+        }
     }
     m_printer.setOutputFileName(outputFile());
     m_printer.setDocName(m_job.title);
     // Copies of a printer job are CUPS's business; a PDF file holds the document once.
     m_printer.setCopyCount(1);
     if (!m_painter.begin(&m_printer)) {
-        if (!m_spool.isEmpty()) QFile::remove(m_spool);
-        m_spool.clear();
+        dropOutput();
         return false;
     }
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -111,13 +150,16 @@ bool QtPrintCanvas::EndDoc()
     m_printing = false;
     m_page = 0;
     const bool drawn = m_painter.end();
+    if (m_pdf) {
+        const bool ok = drawn && pdfComplete(m_pdf->Descriptor()) && m_pdf->Commit();
+        m_pdf.reset();
+        return ok;
+    }
     if (!drawn) {
-        QFile::remove(outputFile());
-        m_spool.clear();
+        dropOutput();
         return false;
     }
-    if (m_job.pdfFile.isEmpty()) return submit();
-    return true;
+    return submit();
 }
 
 bool QtPrintCanvas::submit()
@@ -141,8 +183,7 @@ void QtPrintCanvas::Abort()
     m_page = 0;
     m_painter.end();
     // A PDF file of an aborted job is left out as well as a printer job.
-    QFile::remove(outputFile());
-    m_spool.clear();
+    dropOutput();
 }
 
 void QtPrintCanvas::usePen()

@@ -1,12 +1,15 @@
 #pragma once
 // The real printer behind PrintCanvas: pages are drawn with QPainter into a PDF. A PDF job
-// writes its file; a printer job spools to a temporary PDF and hands it to CUPS only when the
-// whole document was drawn, so an aborted job never reaches the printer.
+// writes a temporary file beside its file and puts it in the file's place only when it was written
+// whole; a printer job spools to a temporary PDF and hands it to CUPS only when the whole document
+// was drawn, so an aborted job never reaches the printer.
 #include "PrintCanvas.h"
+#include "platform/SafeFile.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPrinter>
+#include <optional>
 
 class QPaintDevice;
 
@@ -46,9 +49,11 @@ private:
     void usePen();
     void useBrush();
     QString outputFile() const;
+    void dropOutput();
     bool submit();
 
     mutable QPrinter m_printer{QPrinter::HighResolution};
     QPainter m_painter;
     QString m_spool;  // temporary PDF of a printer job
+    std::optional<ReplacementFile> m_pdf;  // the new file of a PDF job while it is drawn
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 namespace fs = std::filesystem;
@@ -19,10 +20,20 @@ bool writeAll(int fd, std::string_view bytes)
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Closes the descriptor; a failure of an earlier step stays the cause told in errno.
+bool closeKeepingCause(int fd, bool ok)
+{
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!ok) errno = cause;
+    return ok && closed;
 }
 
 // Temporary files are named ".<name>.pelkora-tmp-XXXXXX": the marker keeps the clean-up off any
@@ -74,19 +85,47 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t
         // A device cannot be replaced by a rename; write into it and check every step.
         const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) return false;
-        const bool ok = writeAll(fd, bytes);
-        return ::close(fd) == 0 && ok;
+        return closeKeepingCause(fd, writeAll(fd, bytes));
     }
-    std::string tmpl = TemporaryPathFor(path, std::string(kZufallszeichen, 'X'));
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return false;
+    ReplacementFile file(path, mode);
+    if (file.Descriptor() < 0) return false;
+    return writeAll(file.Descriptor(), bytes) && file.Commit();
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, mode_t mode)
+    : m_path(path), m_temporary(TemporaryPathFor(path, std::string(kZufallszeichen, 'X')))
+{
+    m_fd = mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_temporary.clear();
+        return;
+    }
     // The mode is set on the new file itself, before anyone can see it under the name.
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes);
-    if (ok && fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && !RenameDurably(tmpl, path)) ok = false;
-    if (!ok) ::unlink(tmpl.c_str());
+    if (fchmod(m_fd, mode) != 0) Discard();
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+bool ReplacementFile::Commit()
+{
+    if (m_fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int fd = std::exchange(m_fd, -1);
+    const bool ok = closeKeepingCause(fd, ::fsync(fd) == 0) && RenameDurably(m_temporary, m_path);
+    if (!ok) Discard();
+    m_temporary.clear();
     return ok;
+}
+
+void ReplacementFile::Discard()
+{
+    const int cause = errno;
+    if (m_fd >= 0) ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+    m_temporary.clear();
+    errno = cause;
 }
 
 void RemoveStaleTemporaries(const std::string& path)

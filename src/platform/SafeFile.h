@@ -6,10 +6,36 @@
 #include <vector>
 #include <sys/types.h>
 
-// True when all bytes reached the disk and the file was replaced; on false the old file is unchanged.
-// mode: permissions of the new file (the old file's mode is not carried over). A symbolic link at
-// the path is replaced by the file; what it points to stays untouched.
+// True when all bytes reached the disk and the file was replaced; on false the old file is unchanged
+// and errno names the cause. mode: permissions of the new file (the old file's mode is not carried
+// over). A symbolic link at the path is replaced by the file; what it points to stays untouched.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, mode_t mode = 0644);
+
+// The new file ReplaceFileContents writes, for a writer that fills it by itself (by its name or
+// its descriptor): created under the temporary name beside the path, it takes the path's place
+// only through Commit. Until then, and after any failure, the old file stays; a temporary that was
+// not committed is removed when this ends.
+class ReplacementFile {
+public:
+    // Creates the temporary with the mode; on failure Descriptor() is -1 and errno names the cause.
+    ReplacementFile(const std::string& path, mode_t mode);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    int Descriptor() const { return m_fd; }
+    const std::string& TemporaryPath() const { return m_temporary; }
+    // Flushes the temporary to the disk and renames it over the path. False, with errno the cause,
+    // when a step failed: the temporary is gone and the old file unchanged.
+    bool Commit();
+    // Removes the temporary (errno is kept).
+    void Discard();
+
+private:
+    std::string m_path;
+    std::string m_temporary;
+    int m_fd = -1;
+};
 
 // The temporary file ReplaceFileContents writes for the path, its last characters `zufall`
 // (mkstemp's "XXXXXX"); no other file is named like it.

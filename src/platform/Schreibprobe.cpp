@@ -36,3 +36,20 @@ int Schreibprobe(const std::string& ordner, std::size_t bytes)
     if (::close(fd) != 0 && !fehler) fehler = errno;
     return fehler;
 }
+
+const char* SchreibfehlerUrsache(int fehler)
+{
+    switch (fehler) {
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST: return "an ihrer Stelle steht ein Ordner";
+    case EACCES:
+    case EPERM: return "keine Schreibrechte im Arbeitsordner";
+    case EROFS: return "der Datentr\u00e4ger ist schreibgesch\u00fctzt";
+    case ENOSPC:
+    case EDQUOT: return "der Datentr\u00e4ger ist voll";
+    case EFBIG: return "die Datei w\u00e4re gr\u00f6\u00dfer, als das System erlaubt";
+    case EBUSY: return "sie wird von einem anderen Programm benutzt";
+    default: return "Fehler des Dateisystems";
+    }
+}

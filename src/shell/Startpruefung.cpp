@@ -2,7 +2,6 @@
 
 #include "app/Intdat.h"
 #include "data/Database.h"
-#include "data/Import.h"
 #include "platform/MessageBox.h"
 #include "platform/Ordnersperre.h"
 #include "platform/Schreibprobe.h"

@@ -162,13 +162,14 @@ void TerminationAnDieSchleifeBinden()
 void AbsturzresteEntfernen() { ::unlink(ArbeitsPfad("tempdat.rid").c_str()); }
 
 // The temporary file beside each file the program replaces, which a crash between writing and
-// renaming leaves, wherever the program knows it writes: the configuration, and the report, Teiler
-// and team-leader files in every folder it knows of. A team-leader list saved to another folder
-// leaves its temporary file there; no record is kept of that folder.
+// renaming leaves, wherever the program knows it writes: the configuration, and the report, Teiler,
+// team-leader and printed PDF files in every folder it knows of. A team-leader list or a PDF saved
+// to another folder leaves its temporary file there; no record is kept of that folder.
 void ZwischendateienEntfernen()
 {
     RemoveStaleTemporaries(ArbeitsPfad(Intdat.Konfigdateiname).str());
-    for (const std::string& ordner : Ausgabeordner()) RemoveStaleTemporaries(ordner, {"*.rme", "*.csv", "*.txt"});
+    for (const std::string& ordner : Ausgabeordner())
+        RemoveStaleTemporaries(ordner, {"*.rme", "*.csv", "*.txt", "*.pdf"});
 }
 
 // An interrupted import that was dropped is told; one that still waits is tried again on request,

@@ -9,7 +9,14 @@
 #include <QFontInfo>
 #include "support/Fixtures.h"
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(PrintCanvas, TimesNewRomanIsServedByAMetricCompatibleFont)
 {
@@ -142,6 +149,85 @@ TEST(PrintCanvasPdf, AnAbortedJobLeavesNoFileAndAnUnwritablePathDoesNotBegin)
     auto c = OpenPrintCanvas(PrintJob{{}, QDir::current().filePath("fehlt/ordner/x.pdf"), 1, "x"});
     EXPECT_FALSE(c->BeginDoc());
     EXPECT_FALSE(c->EndDoc());
+}
+
+// ---- a PDF file the user had is replaced only by a whole new one ------------------------------
+
+namespace {
+// Two pages with the text into the file; true when the job ended well.
+bool ZweiSeiten(const QString& pfad, const QString& text)
+{
+    auto c = OpenPrintCanvas(PrintJob{{}, pfad, 1, "Probe"});
+    if (!c->BeginDoc()) return false;
+    c->SetFontSize(14);
+    c->TextOut(100, 100, text);
+    if (!c->NewPage()) return false;
+    c->TextOut(100, 100, text);
+    return c->EndDoc();
+}
+
+std::vector<std::string> OrdnerInhalt()
+{
+    std::vector<std::string> namen;
+    for (const auto& e : std::filesystem::directory_iterator(".")) namen.push_back(e.path().filename().string());
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
+// `tun` in a child process that may write no file past `bytes` (the limit's signal ignored, as
+// the program's main does); its answer.
+bool UnterDateigrenze(rlim_t bytes, const std::function<bool()>& tun)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit grenze{};
+        getrlimit(RLIMIT_FSIZE, &grenze);
+        grenze.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &grenze) != 0) _exit(3);
+        _exit(tun() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "child status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}
+
+TEST(PrintCanvasPdf, AnOldFileStaysWholeUntilTheNewOneIsCompleteAndIsThenReplaced)
+{
+    const QString pfad = QDir::current().filePath("druck.pdf");
+    WriteFileBytes("druck.pdf", "alter Inhalt");
+    {
+        auto c = OpenPrintCanvas(PrintJob{{}, pfad, 1, "Probe"});
+        ASSERT_TRUE(c->BeginDoc());
+        c->TextOut(100, 100, "Neue Seite eins");
+        ASSERT_TRUE(c->NewPage());
+        c->TextOut(100, 100, "Neue Seite zwei");
+        // A crash now would leave the old file as it was.
+        EXPECT_EQ(ReadFileBytes("druck.pdf"), "alter Inhalt");
+        ASSERT_TRUE(c->EndDoc());
+    }
+    const PdfInhalt pdf = LiesPdf(pfad);
+    ASSERT_TRUE(pdf.gelesen);
+    ASSERT_EQ(pdf.seiten.size(), 2u);
+    EXPECT_TRUE(pdf.Seite(1).contains("Neue Seite zwei"));
+    EXPECT_EQ(OrdnerInhalt(), std::vector<std::string>{"druck.pdf"});
+}
+
+TEST(PrintCanvasPdf, APrintPastTheFileSizeLimitFailsAndLeavesTheOldFileAlone)
+{
+    const QString pfad = QDir::current().filePath("druck.pdf");
+    ASSERT_TRUE(ZweiSeiten(pfad, "Erster Druck"));
+    const std::string alt = ReadFileBytes("druck.pdf");
+    constexpr rlim_t kGrenze = 4096;
+    ASSERT_GT(alt.size(), kGrenze);
+
+    EXPECT_FALSE(UnterDateigrenze(kGrenze, [&] { return ZweiSeiten(pfad, "Zweiter Druck"); }));
+    const std::string danach = ReadFileBytes("druck.pdf");
+    EXPECT_EQ(danach.size(), alt.size());
+    EXPECT_TRUE(danach == alt);
+    EXPECT_EQ(OrdnerInhalt(), std::vector<std::string>{"druck.pdf"});
 }
 
 TEST(PrintCanvasPrinter, APrinterJobWithoutSuchAQueueFailsAtTheEnd)

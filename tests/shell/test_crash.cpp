@@ -248,6 +248,9 @@ TEST(CrashLeftovers, TemporaryFilesOfTheFilesTheProgramWritesGoAtStartAndNothing
         TemporaryPathFor("Pelkora.kfg", "k0nF1g"),
         TemporaryPathFor("Mannschaftsleiter.txt", "tXt123"),
         TemporaryPathFor("ausgabe/Mannschaftsleiter SchtzenAu.txt", "9zY8xW"),
+        TemporaryPathFor("Ergebnisliste SV A-SV B.pdf", "pDf123"),
+        TemporaryPathFor("Archiv/print.pdf", "Q1w2E3"),
+        TemporaryPathFor("ausgabe/Ergebnisgrafik SV A-SV B.pdf", "zZ0pdf"),
     };
     // The club's own files, also hidden ones named much like a temporary file, and ours of other
     // kinds or in a folder the program never writes to.
@@ -265,6 +268,8 @@ TEST(CrashLeftovers, TemporaryFilesOfTheFilesTheProgramWritesGoAtStartAndNothing
         TemporaryPathFor("notiz.odt", "a1B2c3"),
         TemporaryPathFor(".rme", "a1B2c3"),
         TemporaryPathFor("anderswo/SV_A-SV_B.rme", "a1B2c3"),
+        TemporaryPathFor("anderswo/Ergebnisliste.pdf", "a1B2c3"),
+        "Ergebnisliste SV A-SV B.pdf",
     };
     for (const auto& p : unsere) WriteFileBytes(p, "x");
     for (const auto& p : fremde) WriteFileBytes(p, "x");

@@ -136,10 +136,10 @@ bool imKind(const std::function<void()>& vorbereiten, const std::function<bool()
 }
 
 // What the program's main does about signals and the file-size limit, under a small limit.
-void dateigrenzeWieImProgramm()
+void dateigrenzeWieImProgramm(rlim_t bytes)
 {
     signal(SIGXFSZ, SIG_DFL);
-    rlimit klein{16 * 1024, RLIM_INFINITY};
+    rlimit klein{bytes, RLIM_INFINITY};
     setrlimit(RLIMIT_FSIZE, &klein);
     InstallTerminationHandler();
 }
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A limit on the size of each file is no full disk: deleting files would not help.
         Fall{"FileSizeLimit", [] {}, kDateigrenzeMeldung, false, false, 16 * 1024},
         // The limit's signal ends a process unless it is ignored as the program's main does.
-        Fall{"FileSizeLimitWithItsSignal", [] {}, kDateigrenzeMeldung, false, false, 0, dateigrenzeWieImProgramm},
+        Fall{"FileSizeLimitWithItsSignal", [] {}, kDateigrenzeMeldung, false, false, 0, [] { dateigrenzeWieImProgramm(16 * 1024); }},
         Fall{"LockFileADanglingLink", [] { fs::remove("Pelkora.lock"); fs::create_symlink("nirgends/Pelkora.lock", "Pelkora.lock"); },
              "Im Arbeitsordner\n%1\nsteht an Stelle der Sperrdatei Pelkora.lock ein Verweis oder ein Ordner."},
         Fall{"LockFileADirectory", [] { fs::remove("Pelkora.lock"); fs::create_directory("Pelkora.lock"); },
@@ -331,28 +331,57 @@ TEST(Startpruefung, AClubDatabaseHeldByAnotherProgramIsToldAndWaitedForOnRequest
     for (const auto& t : texte) EXPECT_EQ(t.substr(0, frage.size()), frage);
 }
 
-TEST(Startpruefung, SettingsThatCannotBeSavedAtExitAreTold)
+// Settings that cannot be saved while the program runs: the box names the cause, and the file stays.
+struct SicherungsFall {
+    const char* name;
+    // In the child process while the main window shows; what it returns lives until the start ended.
+    std::function<std::shared_ptr<void>()> imHauptfenster;
+    const char* ursache;  // UTF-8
+};
+
+class EinstellungenNichtGesichert : public testing::TestWithParam<SicherungsFall> {};
+
+TEST_P(EinstellungenNichtGesichert, TheBoxNamesTheCauseAndTheFileStays)
 {
-    const std::string meldung = Ansi("Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden");
-    for (const char* fall : {"full", "read-only"}) {
-        SCOPED_TRACE(fall);
-        gutenOrdnerAnlegen();
-        const std::string vorher = ReadFileBytes("Pelkora.kfg");
-        ScriptedMessageBoxes boxes;
-        std::unique_ptr<Dateigrenze> grenze;
-        std::unique_ptr<SchreibgeschuetzterOrdner> nurLesen;
-        EXPECT_TRUE(starte([&] {
-                        if (std::string(fall) == "full") grenze = std::make_unique<Dateigrenze>(100);
-                        else nurLesen = std::make_unique<SchreibgeschuetzterOrdner>();
-                    }).hauptfenster);
-        grenze.reset();
-        nurLesen.reset();
-        ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text.str().substr(0, meldung.size()), meldung);
-        EXPECT_EQ(boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
-        EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), vorher);
-    }
+    const SicherungsFall& f = GetParam();
+    gutenOrdnerAnlegen();
+    const std::string vorher = ReadFileBytes("Pelkora.kfg");
+    ScriptedMessageBoxes boxes;
+    const bool hauptfenster = imKind([] {}, [&] {
+        std::shared_ptr<void> zustand;
+        return starte([&] { zustand = f.imHauptfenster(); }).hauptfenster;
+    });
+    chmod(".", 0700);
+    EXPECT_TRUE(hauptfenster);
+    ASSERT_EQ(boxes.Shown().size(), 1u) << testing::PrintToString(boxes.Texts());
+    EXPECT_EQ(boxes.Shown()[0].text.str(),
+              Ansi((std::string("Die Einstellungen konnten nicht in der Datei Pelkora.kfg gespeichert werden (") + f.ursache +
+                    "). Die Datei bleibt, wie sie war; die ge\u00e4nderten Einstellungen sind darin nicht enthalten.\n"
+                    "Bitte Platz schaffen oder Schreibrechte f\u00fcr den Arbeitsordner erteilen.")
+                       .c_str()));
+    EXPECT_EQ(boxes.Shown()[0].icon(), unsigned(MB_ICONERROR));
+    EXPECT_EQ(ReadFileBytes("Pelkora.kfg"), vorher);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Startpruefung, EinstellungenNichtGesichert,
+    testing::Values(
+        SicherungsFall{"FileSizeLimit",
+                       [] {
+                           dateigrenzeWieImProgramm(100);
+                           return std::shared_ptr<void>();
+                       },
+                       "die Datei w\u00e4re gr\u00f6\u00dfer, als das System erlaubt"},
+        // A full disk shows when the data are flushed at the latest.
+        SicherungsFall{"DiskFull",
+                       [] {
+                           scheitertMit(__NR_fsync, ENOSPC);
+                           return std::shared_ptr<void>();
+                       },
+                       "der Datentr\u00e4ger ist voll"},
+        SicherungsFall{"FolderNotWritable", [] { return std::shared_ptr<void>(std::make_shared<SchreibgeschuetzterOrdner>()); },
+                       "keine Schreibrechte im Arbeitsordner"}),
+    CaseName());
 
 TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
 {
@@ -365,7 +394,7 @@ TEST(Startpruefung, AnImportPastTheFileSizeLimitFailsAndChangesNothing)
 
     ScriptedMessageBoxes boxes;
     // Refused with the cause, not as a bad file.
-    const bool gesagt = imKind(dateigrenzeWieImProgramm, [] {
+    const bool gesagt = imKind([] { dateigrenzeWieImProgramm(16 * 1024); }, [] {
         InitIntdat();
         VereinDb.Open(Intdat.VereinDbPfad);
         WklDb.Open(Intdat.WklDbPfad, true);
