@@ -9,6 +9,7 @@
 #include "data/Disziplin.h"
 #include "DisagSchuss.h"
 #include "platform/Help.h"
+#include "platform/InputFilter.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Services.h"
@@ -260,6 +261,8 @@ void TErgRingeDlg::CreateRingEdits()
         p.setColor(QPalette::Base, InfoFarbe());
         e->setPalette(p);
         e->hide();
+        // Typed, pasted or dropped: the same rule (the sum fields are read-only).
+        FilterInput(e, [this](QChar z) { return EditRingeKeyPress(z); });
         return e;
     };
     m_feldFarben.assign(kRingFelder, InfoFarbe());
@@ -699,6 +702,8 @@ bool TErgRingeDlg::FormKeyDown(QKeyEvent* e)
     case Qt::Key_Up:
     case Qt::Key_Right: {
         if (i < 0) return false;
+        // Shift+Left and Shift+Right select inside the field being typed in.
+        if (e->key() != Qt::Key_Up && (e->modifiers() & Qt::ShiftModifier) && FeldIndex(focusWidget()) >= 0) return false;
         const bool vorher = std::exchange(m_benutzerFokus, true);
         FokusAufFeld(e->key() == Qt::Key_Left ? i - 10 : e->key() == Qt::Key_Up ? i - 1 : i + 10);
         m_benutzerFokus = vorher;
@@ -719,17 +724,7 @@ bool TErgRingeDlg::FormKeyPress(QKeyEvent* e)
     }
 }
 
-bool TErgRingeDlg::EditRingeKeyPress(QKeyEvent* e)
-{
-    if (TasteOhneZeichen(e)) return false;
-    const QString t = RingwertTaste(e->text(), Zehntelflag != 0);
-    if (t.isEmpty()) return true;
-    if (t != e->text()) {
-        if (auto* le = qobject_cast<QLineEdit*>(focusWidget()); le && !le->isReadOnly()) le->insert(t);
-        return true;
-    }
-    return false;
-}
+QString TErgRingeDlg::EditRingeKeyPress(QChar c) const { return RingwertTaste(c, Zehntelflag != 0); }
 
 void TErgRingeDlg::keyPressEvent(QKeyEvent* e)
 {
@@ -749,7 +744,6 @@ bool TErgRingeDlg::eventFilter(QObject* o, QEvent* e)
         if (!w || w->window() != this || w != focusWidget() || w == MainMenu1) break;
         auto* k = static_cast<QKeyEvent*>(e);
         if (FormKeyDown(k) || FormKeyPress(k)) return true;
-        if (ImRaster(o) && EditRingeKeyPress(k)) return true;
         break;
     }
     case QEvent::FocusIn: {

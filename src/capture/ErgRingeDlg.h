@@ -226,7 +226,7 @@ private:
     void EditRingeEnter(QLineEdit* sender);
     void FokusOhneAktivierung(QObject* neu);  // the window's focus changed, also while it is not active
     void EditRingeExit(QLineEdit* sender, bool durchBenutzer);
-    bool EditRingeKeyPress(QKeyEvent* e);  // true: dropped or replaced
+    QString EditRingeKeyPress(QChar c) const;  // key filter of the ring, series and total fields
     bool FormKeyDown(QKeyEvent* e);        // true: consumed
     bool FormKeyPress(QKeyEvent* e);       // true: consumed
     void ZeichneBereich(int index, int mode);

@@ -1,11 +1,11 @@
 #include "PelkRingEditDlg.h"
 
 #include "Ringwert.h"
+#include "platform/InputFilter.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowPlacement.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,25 +13,11 @@
 
 TPelkRingEditDlg* PelkRingEditDlg = nullptr;
 
-QString RingwertTaste(const QString& eingabe, bool zehntel)
+QString RingwertTaste(QChar c, bool zehntel)
 {
-    if (eingabe.size() != 1) return QString();
-    const QChar c = eingabe[0];
-    if (c.isDigit() && c.unicode() < 128) return eingabe;
-    if (c == QChar('\r') || c == QChar('\n') || c == QChar('\b')) return eingabe;
+    if (c >= QChar('0') && c <= QChar('9')) return QString(c);
     if (zehntel && (c == QChar('.') || c == QChar(','))) return QStringLiteral(".");
     return QString();
-}
-
-bool TasteOhneZeichen(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete: return true;
-    default: return e->text().isEmpty();
-    }
 }
 
 TPelkRingEditDlg::TPelkRingEditDlg(QWidget* parent) : QDialog(parent)
@@ -48,7 +34,7 @@ TPelkRingEditDlg::TPelkRingEditDlg(QWidget* parent) : QDialog(parent)
     EditRingwert = new QLineEdit(this);
     EditRingwert->setObjectName("EditRingwert");
     EditRingwert->setGeometry(104, 80, 33, 21);
-    EditRingwert->installEventFilter(this);
+    FilterInput(EditRingwert, [this](QChar c) { return EditRingwertKeyPress(c); });
     ButtonOK = new QPushButton("Ok Return", this);
     ButtonOK->setObjectName("ButtonOK");
     ButtonOK->setGeometry(83, 128, 75, 25);
@@ -78,23 +64,7 @@ void TPelkRingEditDlg::accept()
     QDialog::accept();
 }
 
-bool TPelkRingEditDlg::EditRingwertKeyPress(QKeyEvent* e)
-{
-    if (TasteOhneZeichen(e)) return false;
-    const QString t = RingwertTaste(e->text(), m_zehntel);
-    if (t.isEmpty()) return true;
-    if (t != e->text()) {
-        EditRingwert->insert(t);
-        return true;
-    }
-    return false;
-}
-
-bool TPelkRingEditDlg::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == EditRingwert && e->type() == QEvent::KeyPress) return EditRingwertKeyPress(static_cast<QKeyEvent*>(e));
-    return QDialog::eventFilter(o, e);
-}
+QString TPelkRingEditDlg::EditRingwertKeyPress(QChar c) const { return RingwertTaste(c, m_zehntel); }
 
 TPelkRingEditDlg::~TPelkRingEditDlg()
 {

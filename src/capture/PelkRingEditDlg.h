@@ -5,7 +5,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QKeyEvent;
 
 class TPelkRingEditDlg : public QDialog {
     Q_OBJECT
@@ -22,17 +21,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;  // FormShow
-    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool EditRingwertKeyPress(QKeyEvent* e);  // true: the key is dropped
+    QString EditRingwertKeyPress(QChar c) const;  // the key filter of EditRingwert
     bool m_zehntel = false;
 };
 
 extern TPelkRingEditDlg* PelkRingEditDlg;
 
-// The ring-field key rule shared by the results-entry window and this dialog:
-// the text a typed key contributes ("" drops the key); a comma becomes a point.
-QString RingwertTaste(const QString& eingabe, bool zehntel);
-// Keys that type no character (cursor, Tab, Esc, Delete, function keys) are not filtered.
-bool TasteOhneZeichen(const QKeyEvent* e);
+// The ring-field key rule shared by the results-entry window and this dialog: what a typed
+// character stands for ("" drops it). Digits; with tenths a point, which a comma becomes.
+QString RingwertTaste(QChar c, bool zehntel);

@@ -7,6 +7,7 @@
 #include "data/Ligadaten.h"
 #include "platform/DigitsOnly.h"
 #include "platform/Help.h"
+#include "platform/InputFilter.h"
 #include "platform/KeyPreview.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -31,6 +32,10 @@
 TPelkMannschaftsaufstellungDlg* PelkMannschaftsaufstellungDlg = nullptr;
 
 namespace {
+// The key filter of the lane fields: no blank and no "*", with which the results window's lane
+// list marks a lane that has shots.
+QString EditStrNrKeyPress(QChar c) { return c == QChar(' ') || c == QChar('*') ? QString() : QString(c); }
+
 std::function<void(QWidget*, const Aufstellung&)> g_druckHandler;
 
 void SetBase(QWidget* w, const QColor& c)
@@ -263,6 +268,8 @@ void TPelkMannschaftsaufstellungDlg::CreateAufstellungEdits()
             SetInfoBk(e);
             (*s.edits)[static_cast<std::size_t>(r)] = e;
         }
+    for (auto* lanes : {&HeimScheibennrEdit, &GastScheibennrEdit})
+        for (QLineEdit* e : *lanes) FilterInput(e, EditStrNrKeyPress);
     // Tab walks each row across pass number, name and lane, home team first.
     QWidget* vorher = EditGastmannschaft;
     for (const auto* team : {&HeimPassnrEdit, &GastPassnrEdit}) {
@@ -984,12 +991,6 @@ void TPelkMannschaftsaufstellungDlg::keyPressEvent(QKeyEvent* e)
 bool TPelkMannschaftsaufstellungDlg::eventFilter(QObject* watched, QEvent* e)
 {
     switch (e->type()) {
-    case QEvent::KeyPress: {
-        // Esc, Enter and F1 are seen before the fields by the key preview.
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (IstScheibennrEdit(qobject_cast<QLineEdit*>(watched)) && (k->text() == " " || k->text() == "*")) return true;
-        break;
-    }
     case QEvent::FocusIn:
         // Fields of the dialog only: a drop-down list is a window of its own.
         if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == this)

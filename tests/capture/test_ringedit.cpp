@@ -5,6 +5,7 @@
 #include "support/Eingabe.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -58,5 +59,36 @@ TEST_F(ErfassungsTest, RingValueDialogRefusesAValueNoTargetGives)
         EXPECT_EQ(d->result(), QDialog::Accepted);
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(boxen.Shown().size(), 1u);
+    }
+}
+
+// The value shown selected is replaced by a paste as by typing; a paste the keys could not have
+// typed is refused whole with a beep.
+TEST_F(ErfassungsTest, RingValueDialogTakesAPasteAsItsKeys)
+{
+    TPelkRingEditDlg* d = PelkRingEditDlg;
+    const struct {
+        const char* name;
+        bool zehntel;
+        const char* eingefuegt;
+        const char* danach;
+    } faelle[] = {
+        {"comma becomes a point", true, "9,8", "9.8"},
+        {"a letter", true, "9a", "9.5"},
+        {"a point without tenths", false, "9.8", "9.5"},
+        {"whole rings", false, "10", "10"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        d->EditRingwert->setText("9.5");
+        d->SetZehntel(f.zehntel);
+        d->show();
+        Ereignisse();
+        beeps = 0;
+        QGuiApplication::clipboard()->setText(f.eingefuegt);
+        ::Taste(d->EditRingwert, Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(d->EditRingwert->text(), f.danach);
+        EXPECT_EQ(beeps, d->EditRingwert->text() == "9.5" ? 1 : 0);
+        d->hide();
     }
 }

@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -127,6 +128,31 @@ TEST_F(TippenUndMaschine, AShotBetweenTwoKeyPressesGoesToItsOwnFieldAndTheTypedV
             ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(3).has_value(); }));
             EXPECT_TRUE(boxen.Shown().empty());
         }
+    }
+}
+
+// A value pasted into a field makes it the field being typed in, as typed keys do: the machine's
+// shot goes to the next free field and the pasted value is stored when the user leaves.
+TEST_F(TippenUndMaschine, AShotAfterAPasteGoesToTheNextFieldAndThePastedValueIsStored)
+{
+    for (const Maschine& m : Maschinen()) {
+        SCOPED_TRACE(m.name);
+        Zeigen(m);
+        ASSERT_EQ(FokusFeld(), 0);
+        QGuiApplication::clipboard()->setText("8");
+        ::Taste(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(Feld(0), "8");
+        m.schuss(1);
+        ASSERT_TRUE(ProcessEventsUntil([] { return Ringwert(1).has_value(); }));
+        Ereignisse();
+        EXPECT_EQ(Feld(0), "8");
+        EXPECT_EQ(Feld(1), "9");
+        EXPECT_EQ(FokusFeld(), 0);
+        EXPECT_FALSE(Ringwert(0).has_value()) << "stored before the user left the field";
+        Enter();
+        EXPECT_EQ(Ringwert(0), 8);
+        EXPECT_EQ(Ergsumme(), 17);
+        EXPECT_TRUE(boxen.Shown().empty());
     }
 }
 

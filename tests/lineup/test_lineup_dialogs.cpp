@@ -666,6 +666,50 @@ TEST_F(LineupDialogs, DigitFieldsTakeEditingKeysAndRefuseOtherCharacters)
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// A paste into a field of the grid is taken only when its keys could have typed it, and only whole:
+// a character they drop, or more than the field holds, is refused with a beep.
+TEST_F(LineupDialogs, PastesIntoTheFieldsObeyTheirKeys)
+{
+    Konfigdaten.AktDisziplinIndex = 1;  // by hand: the match number is typed
+    Oeffnen(-2);
+    ASSERT_FALSE(dlg->WklModus());
+    int beeps = 0;
+    services::setBeep([&] { ++beeps; });
+    const struct {
+        const char* name;
+        QLineEdit* feld;
+        const char* vorher;  // selected before the paste
+        const char* eingefuegt;
+        bool genommen;
+    } faelle[] = {
+        {"pass number", dlg->HeimPassnrEdit[3], "", "12345", true},
+        {"pass number with a blank", dlg->HeimPassnrEdit[4], "", "12 3", false},
+        {"pass number longer than the field", dlg->HeimPassnrEdit[5], "", "12345678901", false},
+        {"team strength", dlg->EditMschstaerke, "4", "15", true},
+        {"team strength longer than the field", dlg->EditMschstaerke, "4", "150", false},
+        {"match number typed by hand", dlg->ComboBoxWettkampfnr->lineEdit(), "", "7", true},
+        {"match number with a letter", dlg->ComboBoxWettkampfnr->lineEdit(), "", "7a", false},
+        {"lane with letters", dlg->GastScheibennrEdit[3], "9", "A12", true},
+        {"lane with a blank", dlg->GastScheibennrEdit[4], "", "1 2", false},
+        {"lane with a star", dlg->GastScheibennrEdit[5], "", "*5", false},
+        {"lane longer than the field", dlg->GastScheibennrEdit[6], "", "1234567890123", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(f.feld, nullptr);
+        f.feld->setText(f.vorher);
+        Fokus(f.feld);
+        Taste(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier, "\x01");
+        beeps = 0;
+        QGuiApplication::clipboard()->setText(f.eingefuegt);
+        Taste(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(f.feld->text(), f.genommen ? f.eingefuegt : f.vorher);
+        EXPECT_EQ(beeps, f.genommen ? 0 : 1);
+    }
+    services::setBeep({});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{});
+}
+
 // The name is looked up on every way out of a pass-number field; only Tab and Enter go on to the lane.
 TEST_F(LineupDialogs, LeavingAPassNumberFieldMovesOnToTheLaneOnlyForwards)
 {

@@ -7,6 +7,7 @@
 #include "platform/Help.h"
 #include "platform/PrinterSetup.h"
 #include "platform/SerialPortList.h"
+#include "platform/Services.h"
 #include "shell/Startup.h"
 #include "support/Eingabe.h"
 #include "support/Fixtures.h"
@@ -290,6 +291,42 @@ TEST_F(SettingsDialog, NumberEditsTakeOnlyDigitsUpToTheirLength)
     // The URL edit is no number edit.
     Tippen(d.EditURLGaudaten, "x");
     EXPECT_TRUE(d.EditURLGaudaten->text().endsWith("x"));
+}
+
+// A paste into a number edit is taken whole when its keys could have typed it, else refused with
+// a beep; the edit keeps its text.
+TEST_F(SettingsDialog, APasteIntoANumberEditIsTakenWholeOrRefusedWithABeep)
+{
+    auto& d = oeffne();
+    d.activateWindow();
+    QApplication::setActiveWindow(&d);
+    int beeps = 0;
+    services::setBeep([&] { ++beeps; });
+    struct Fall {
+        const char* name;
+        QLineEdit* edit;
+        const char* eingefuegt;
+        const char* text;  // after the paste into the edit holding "5", all selected
+    };
+    const Fall faelle[] = {
+        {"one digit", d.EditAnzSerien, "4", "4"},
+        {"more than is typed", d.EditAnzSerien, "12", "5"},
+        {"a letter", d.EditTeilergrenze, "1a", "5"},
+        {"a sign", d.EditTeilergrenze, "-50", "5"},
+        {"three digits", d.EditTeilergrenze, "100", "100"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.edit->setText("5");
+        f.edit->setFocus();
+        TasteDruecken(f.edit, Qt::Key_A, Qt::ControlModifier, "\x01");
+        beeps = 0;
+        QGuiApplication::clipboard()->setText(f.eingefuegt);
+        TasteDruecken(f.edit, Qt::Key_V, Qt::ControlModifier, "\x16");
+        EXPECT_EQ(f.edit->text(), f.text);
+        EXPECT_EQ(beeps, QString(f.text) == "5" ? 1 : 0);
+    }
+    services::setBeep({});
 }
 
 TEST_F(SettingsDialog, ChangesToTheFirstDisciplineStayAfterCancel)
