@@ -43,16 +43,24 @@ PrivaterXServer::PrivaterXServer()
         m_fehler = std::string("no pipe: ") + std::strerror(errno);
         return;
     }
+    // The server is told the pipe's own number: moving it to a fixed one could land on the log
+    // file's descriptor.
+    if (rohr[1] <= 2) {
+        const int hoch = ::fcntl(rohr[1], F_DUPFD_CLOEXEC, 3);
+        ::close(rohr[1]);
+        rohr[1] = hoch;
+    }
+    const std::string anzeigeFd = std::to_string(rohr[1]);
     const pid_t eltern = ::getpid();
     m_pid = ::fork();
     if (m_pid == 0) {
         // The server ends with the test program, also when that one crashes.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != eltern) ::_exit(1);
-        ::dup2(rohr[1], 3);   // without close-on-exec
+        ::fcntl(rohr[1], F_SETFD, 0);   // the one descriptor the server keeps
         ::dup2(logFd, 1);
         ::dup2(logFd, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", anzeigeFd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
                  static_cast<char*>(nullptr));
         ::_exit(127);
     }
