@@ -44,6 +44,15 @@ void WindowActivated(QWidget* window)
     g_active = window;
 }
 
+void WindowClicked(QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip ||
+        window->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint))
+        return;
+    WindowActivated(window);
+}
+
 void WindowDeactivated(QWidget* window)
 {
     // Deactivated while it stays on the screen and no window of the program took over: the user

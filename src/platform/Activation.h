@@ -13,3 +13,6 @@ void SetMainWindowForActivation(QWidget* main);
 void WindowActivated(QWidget* window);
 void WindowDeactivated(QWidget* window);
 void WindowHidden(QWidget* window);
+// A click on a window that is not active asks for its activation (the toolkit does so itself);
+// the window counts as having it from then on, as it may close before the activation arrives.
+void WindowClicked(QWidget* window);

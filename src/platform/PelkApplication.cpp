@@ -30,6 +30,10 @@ bool PelkApplication::notify(QObject* receiver, QEvent* event)
         if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) fenster = static_cast<QWidget*>(receiver);
         if (fenster && e == QEvent::WindowActivate && fenster == activeWindow()) WindowActivated(fenster);
         if (fenster && e == QEvent::WindowDeactivate && fenster != activeWindow()) WindowDeactivated(fenster);
+        if (e == QEvent::MouseButtonPress && event->spontaneous() && receiver->isWidgetType()) {
+            QWidget* geklickt = static_cast<QWidget*>(receiver)->window();
+            if (geklickt != activeWindow()) WindowClicked(geklickt);
+        }
         const bool result = QApplication::notify(receiver, event);
         // After the window's own handlers, which may hide further windows first.
         if (fenster && e == QEvent::Hide && !event->spontaneous()) WindowHidden(fenster);

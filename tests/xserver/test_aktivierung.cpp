@@ -28,6 +28,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -328,8 +329,9 @@ TEST(OhneFenstermanagerStart, F4WirktGleichNachDemStart)
     EXPECT_EQ(offen, "");
 }
 
-// The results window closes (Esc; or Esc after a refused value, whose box has given the window its
-// keyboard back just before it closes): the main window's keys act at once, F4 and then F3.
+// The results window closes (Esc; Esc after a refused value, whose box has given the window its
+// keyboard back just before it closes; a click on "Beenden ESC" while another application had the
+// keyboard): the main window's keys act at once, F4 and then F3.
 struct Schliessen {
     const char* name;
     std::function<void(Ablauf&)> schliessen;
@@ -369,6 +371,16 @@ INSTANTIATE_TEST_SUITE_P(
                                              [] { Xdotool({"key", "--delay", "40", "1", "1", "Escape"}); });
                                    a.Schritt("Fehler", [] { return BoxBereit("Fehler"); },
                                              [] { Xdotool({"key", "Return"}); });
+                               }},
+                    Schliessen{"KlickAufBeendenAusAndererAnwendung",
+                               [](Ablauf& a) {
+                                   auto fremd = std::make_shared<FremdeAnwendung>();
+                                   a.Schritt("results window active", ErgebnisfensterBereit, [fremd] { fremd->Zuwenden(); });
+                                   a.Schritt("program inactive", [] { return QApplication::activeWindow() == nullptr; }, [] {
+                                       const QRect r = ErgRingeDlg->MainMenu1->actionGeometry(ErgRingeDlg->BeendenESC1);
+                                       ZeigerAuf(ErgRingeDlg->MainMenu1, r.center());
+                                       Xdotool({"click", "1"});
+                                   });
                                }}),
     CaseName());
 
