@@ -5,7 +5,7 @@ BUILD="${PELK_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev
           libcurl4-openssl-dev libgtest-dev python3 python3-pyftpdlib python3-openssl poppler-utils
-          xdg-utils file libcups2-dev fonts-liberation cups-daemon cups-client xvfb xdotool)
+          xdg-utils file libcups2-dev fonts-liberation cups-daemon cups-client xvfb xdotool x11-apps)
 
 ensure_packages() {
   local missing=()

@@ -110,13 +110,10 @@ void TPelkSchuetzenAnzeigenDlg::TastaturHolen()
 
 void TPelkSchuetzenAnzeigenDlg::setVisible(bool visible)
 {
-    // Hidden while it had the keyboard (Esc, its close box): without a window manager, or with
-    // one that passes the focus elsewhere, nobody would give it back to the line-up dialog.
-    const bool hatteTastatur = !visible && isVisible() && isActiveWindow();
+    // Hidden while it had the keyboard (Esc, its close box), it gives it back to the line-up dialog
+    // as every window of the program does (the application object).
     QDialog::setVisible(visible);
-    if (visible || !PelkMannschaftsaufstellungDlg) return;
-    PelkMannschaftsaufstellungDlg->ZielZeileMarkieren(false);
-    if (hatteTastatur && PelkMannschaftsaufstellungDlg->isVisible()) PelkMannschaftsaufstellungDlg->activateWindow();
+    if (!visible && PelkMannschaftsaufstellungDlg) PelkMannschaftsaufstellungDlg->ZielZeileMarkieren(false);
 }
 
 void TPelkSchuetzenAnzeigenDlg::changeEvent(QEvent* e)

@@ -26,7 +26,11 @@ int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned f
     return r.closedAnswer();
 }
 
-void SetStandardMessageBox(MessageBoxHandler box) { g_standard = std::move(box); }
+MessageBoxHandler SetStandardMessageBox(MessageBoxHandler box)
+{
+    std::swap(g_standard, box);
+    return box;
+}
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
 {

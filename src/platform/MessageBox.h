@@ -30,8 +30,8 @@ int ShowMessageBox(const AnsiString& text, const AnsiString& caption, unsigned f
 // Replaces the handler (tests script the answers); returns the previous one. Empty restores the real boxes.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // The real boxes are the toolkit's: the application object installs them, so that this service
-// stays usable below the widgets (databases, serial ports).
-void SetStandardMessageBox(MessageBoxHandler box);
+// stays usable below the widgets (databases, serial ports). Returns the previous one.
+MessageBoxHandler SetStandardMessageBox(MessageBoxHandler box);
 // True while a message box is shown: machine records wait until it is closed.
 bool MessageBoxOpen();
 

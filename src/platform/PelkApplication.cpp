@@ -1,6 +1,6 @@
 #include "PelkApplication.h"
 
-#include "ModalDialog.h"
+#include "Activation.h"
 #include "QtMessageBox.h"
 #include "TextFit.h"
 #include "WindowPlacement.h"
@@ -26,16 +26,17 @@ bool PelkApplication::notify(QObject* receiver, QEvent* event)
     try {
         ShowTextStart(receiver, event);
         const QEvent::Type e = event->type();
-        // A box or modal dialog over a window: shown while the window is still active, hidden after
-        // the dialog's own handlers.
-        QWidget* modal = nullptr;
-        if ((e == QEvent::Show || e == QEvent::Hide) && receiver->isWidgetType() && !event->spontaneous()) {
-            auto* w = static_cast<QWidget*>(receiver);
-            if (w->isWindow() && w->isModal()) modal = w;
+        QWidget* fenster = nullptr;
+        if (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow()) fenster = static_cast<QWidget*>(receiver);
+        if (fenster && e == QEvent::WindowActivate && fenster == activeWindow()) WindowActivated(fenster);
+        if (fenster && e == QEvent::WindowDeactivate && fenster != activeWindow()) WindowDeactivated(fenster);
+        if (e == QEvent::MouseButtonPress && event->spontaneous() && receiver->isWidgetType()) {
+            QWidget* geklickt = static_cast<QWidget*>(receiver)->window();
+            if (geklickt != activeWindow()) WindowClicked(geklickt);
         }
-        if (modal && e == QEvent::Show) ModalWindowShown(modal);
         const bool result = QApplication::notify(receiver, event);
-        if (modal && e == QEvent::Hide) ModalWindowHidden(modal);
+        // After the window's own handlers, which may hide further windows first.
+        if (fenster && e == QEvent::Hide && !event->spontaneous()) WindowHidden(fenster);
         // After the window's own show handler, which may have resized or placed it; and when a
         // shown window grows (the entry window widens for more series).
         if ((e == QEvent::Show || e == QEvent::Resize) && receiver->isWidgetType()) {

@@ -13,6 +13,7 @@
 #include "lineup/PelkMannschaftenDlg.h"
 #include "lineup/PelkMannschaftsaufstellungDlg.h"
 #include "lineup/PelkSchuetzenAnzeigenDlg.h"
+#include "platform/Activation.h"
 #include "platform/MailHandoff.h"
 #include "platform/MessageBox.h"
 #include "platform/Ordnersperre.h"
@@ -79,6 +80,7 @@ void onSignal(int)
 void CreateWindows()
 {
     create(Form1);
+    SetMainWindowForActivation(Form1);
     create(PelkAusgabeDlg);
     create(ErgRingeDlg);
     create(ErgScheibeDlg);
@@ -238,6 +240,9 @@ int RunPelkora(QApplication& app, const StartupHooks& hooks)
         app.setQuitOnLastWindowClosed(false);
         QObject::connect(Form1, &TForm1::Closed, &app, &FensterSchliessenUndBeenden, Qt::QueuedConnection);
         Form1->show();
+        // A window manager activates a new window; without one nothing would, and the main
+        // window's keys would be dead until a click.
+        Form1->activateWindow();
         step(9);
         if (hooks.runLoop) hooks.runLoop();
         else app.exec();

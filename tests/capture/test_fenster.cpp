@@ -83,10 +83,12 @@ TEST(ErfassungFenster, EntryWindowTextsAreNotCutOff)
 }
 
 // Every status text the window shows is readable whole at its narrowest (four series and less):
-// no letter touches the edges of the status line, none is cut.
+// no letter touches the edges of the status line, none is cut. (Shown, the window opens the
+// configured port, which does not exist: its box is answered.)
 TEST(ErfassungFenster, EveryStatusTextIsShownWholeAtTheNarrowestWidth)
 {
     TestDatabases dbs;
+    ScriptedMessageBoxes boxen;
     TErgRingeDlg dlg;
     dlg.show();
     QApplication::processEvents();

@@ -1,6 +1,7 @@
 // Without a scripted handler the boxes are the toolkit's: the application object installs them
 // beneath the message-box service, which itself has no widgets.
 #include "platform/MessageBox.h"
+#include "platform/QtMessageBox.h"
 #include "support/Eingabe.h"
 
 #include <QApplication>
@@ -22,6 +23,11 @@ struct Antwort {
 // Shows the box and answers it with one key, as a user at the keyboard would.
 Antwort MitTaste(unsigned flags, Qt::Key taste)
 {
+    // The toolkit's boxes, which the test entry keeps away from every other test.
+    struct EchteBoxen {
+        MessageBoxHandler vorher = SetStandardMessageBox(ShowQtMessageBox);
+        ~EchteBoxen() { SetStandardMessageBox(vorher); }
+    } echt;
     Antwort a;
     QTimer warten;
     warten.setInterval(10);

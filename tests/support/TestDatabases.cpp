@@ -8,6 +8,7 @@ TestDatabases::TestDatabases()
 {
     InitIntdat();
     SetDefaultKonfiguration();
+    Konfigdaten.ComNr = kFehlenderPort;
     VereinDb.Open(Intdat.VereinDbPfad);
     PrepareVereinDb();
     WklDb.Open(Intdat.WklDbPfad);

@@ -5,8 +5,14 @@
 #include <cstdint>
 #include <string>
 
+// A serial port that no device of this machine has, short enough for the configuration. The
+// default "COM1" is a real port on many machines (/dev/ttyS0): a window that opened it would talk
+// to that device, and its silence would raise a box.
+inline constexpr const char* kFehlenderPort = "ttyFEHLT";
+
 struct TestDatabases {
-    // InitIntdat, default configuration, club database prepared, leader tables created empty.
+    // InitIntdat, default configuration (its port kFehlenderPort), club database prepared, leader
+    // tables created empty.
     TestDatabases();
     ~TestDatabases();  // closes both connections
 };

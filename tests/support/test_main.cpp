@@ -1,8 +1,10 @@
 // Test entry: one application object (offscreen, or on a private X server for a folder that runs on
-// X), every test in its own temporary working directory with its own cache folder.
+// X), every test in its own temporary working directory with its own cache folder. Offscreen a
+// message box that no test scripted fails the test instead of waiting for an answer.
 #include "support/Fixtures.h"
 #include "support/PrivaterXServer.h"
 
+#include "platform/MessageBox.h"
 #include "platform/PelkApplication.h"
 
 #include <QTemporaryDir>
@@ -32,6 +34,14 @@ private:
     std::filesystem::path m_old;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
+
+// Offscreen nobody answers a real box: one that no test scripted fails the test at once and is
+// answered as a box closed by Esc, where it would wait until the test's time ran out.
+int UngeplanteBox(const MessageBoxRequest& r)
+{
+    ADD_FAILURE() << "a message box no test scripted, \"" << r.caption.str() << "\": " << r.text.str();
+    return r.closedAnswer();
+}
 }
 
 int main(int argc, char** argv)
@@ -50,6 +60,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     PelkApplication app(argc, argv);
+    if (!x) SetStandardMessageBox(UngeplanteBox);
     std::setlocale(LC_NUMERIC, "C");
     testing::UnitTest::GetInstance()->listeners().Append(new WorkdirListener);
     return RUN_ALL_TESTS();

@@ -1,7 +1,8 @@
 // The program on a real X server without a window manager, driven by keys that the server
-// delivers (xdotool): after a box or modal dialog closes, nothing but the program itself gives the
-// window that was active before it its activation back. Typed values must be stored and the
-// windows' shortcuts must work right after the box, as with a window manager.
+// delivers (xdotool): at start and after any window of the program closes, nothing but the program
+// itself gives a window the activation. Typed values must be stored and the windows' shortcuts
+// must work right after the box, the window or the start, as with a window manager; a window that
+// closes while the user works in another application leaves the keyboard there.
 #include "app/Intdat.h"
 #include "app/Konfig.h"
 #include "capture/ErgRingeDlg.h"
@@ -10,6 +11,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/Services.h"
 #include "platform/Wartezeit.h"
+#include "reports/Pelk32MannschaftsleiterDlg.h"
 #include "shell/Startup.h"
 #include "support/DisagSimulator.h"
 #include "support/Fixtures.h"
@@ -19,11 +21,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,23 +37,68 @@ using namespace std::chrono_literals;
 
 namespace {
 // Keys and the pointer as the X server delivers them: to the window that has the keyboard, or,
-// when none has it, to the window under the pointer.
-void Xdotool(const QStringList& args)
+// when none has it, to the window under the pointer. Returns what xdotool prints (a window's number).
+QString Xdotool(const QStringList& args)
 {
     QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("xdotool", args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << p.errorString().toStdString() << " "
-                      << p.readAll().toStdString();
+                      << p.readAllStandardError().toStdString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 // The pointer over a widget, as where the user's hand left it.
-void ZeigerAuf(const QWidget* w)
+void ZeigerAuf(const QWidget* w, const QPoint& stelle)
 {
-    const QPoint p = w->mapToGlobal(w->rect().center());
+    const QPoint p = w->mapToGlobal(stelle);
     Xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
 }
+
+void ZeigerAuf(const QWidget* w) { ZeigerAuf(w, w->rect().center()); }
+
+// Notes that the pointer entered a window, as the program saw it.
+class Eintritt : public QObject {
+public:
+    explicit Eintritt(QWindow* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter) gesehen = true;
+        return false;
+    }
+    bool gesehen = false;
+};
+
+// Another application's window (xeyes), in the top left corner where no window of the program stands.
+class FremdeAnwendung {
+public:
+    FremdeAnwendung()
+    {
+        m_prozess.start("xeyes", {"-geometry", "40x40+0+0"});
+        if (!m_prozess.waitForStarted(30000)) {
+            ADD_FAILURE() << "xeyes: " << m_prozess.errorString().toStdString();
+            return;
+        }
+        m_fenster = Xdotool({"search", "--sync", "--onlyvisible", "--classname", "xeyes"}).section('\n', 0, 0);
+    }
+    ~FremdeAnwendung()
+    {
+        m_prozess.kill();
+        m_prozess.waitForFinished(30000);
+    }
+
+    // The user turns to it: the pointer goes there and the X server gives it the keyboard.
+    void Zuwenden() const
+    {
+        Xdotool({"mousemove", "20", "20"});
+        Xdotool({"windowfocus", "--sync", m_fenster});
+    }
+    bool HatTastatur() const { return Xdotool({"getwindowfocus"}) == m_fenster; }
+
+private:
+    QProcess m_prozess;
+    QString m_fenster;
+};
 
 // A box or modal dialog with this title that the X server gave the keyboard.
 bool BoxBereit(const QString& titel)
@@ -57,6 +108,11 @@ bool BoxBereit(const QString& titel)
 }
 
 bool KeineBox() { return QApplication::activeModalWidget() == nullptr; }
+
+// A modal dialog of the program that the X server gave the keyboard.
+bool DialogBereit(const QWidget* d) { return QApplication::activeModalWidget() == d && d->isActiveWindow(); }
+
+bool ErgebnisfensterBereit() { return ErgRingeDlg->isVisible() && ErgRingeDlg->isActiveWindow(); }
 
 // Steps that run one after the other from the event loop, each once its condition holds, so that
 // they go on inside the modal loops of the boxes and dialogs that earlier steps open. When time
@@ -147,6 +203,19 @@ protected:
         ZeigerAuf(Form1);
     }
 
+    // One line-up with one lane, whose results window shows no companion windows; its machine is
+    // the simulator.
+    void EineAufstellung()
+    {
+        VereinDb.Exec("UPDATE Disznamen SET AnzSerien = 6, ShowNameFlag = 0, ShowScheibeFlag = 0, Zehntelflag = 0 WHERE Nr = 0;");
+        InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
+        InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
+        Intdat.AktMannschaftIndex = 0;
+        Intdat.AktStreifenIndex = 0;
+        Konfigdaten.MaschTyp = 0;
+        Konfigdaten.ComNr = maschine.PortName().str();
+    }
+
     TestDatabases dbs;
     DisagSimulator maschine;
 };
@@ -166,14 +235,7 @@ class BoxImErgebnisfenster : public OhneFenstermanager, public testing::WithPara
 TEST_P(BoxImErgebnisfenster, DanachGetippteWerteWerdenGespeichert)
 {
     const Box& box = GetParam();
-    VereinDb.Exec("INSERT INTO Disznamen (Nr, Bezeichnung, AnzSerien, Schproscheibe, Teilergrenze, ShowNameFlag, "
-                  "ShowScheibeFlag, Scheibentypindex, SchussbildFlag, Zehntelflag) VALUES (0, 'Luftgewehr', 6, 1, 50, 0, 0, 0, 0, 0);");
-    InsertTestMannschaft(5, 0, "SV Heim I", "SV Gast II");
-    InsertTestErgebnis(5, {1, 1001, "Meier, Anna", "12", 0});
-    Intdat.AktMannschaftIndex = 0;
-    Intdat.AktStreifenIndex = 0;
-    Konfigdaten.MaschTyp = 0;
-    Konfigdaten.ComNr = maschine.PortName().str();
+    EineAufstellung();
     Hauptfenster();
 
     Ablauf a;
@@ -222,7 +284,7 @@ TEST_F(OhneFenstermanager, TastenkuerzelWirkenGleichNachEinerBox)
     Konfigdaten.AktDisziplinIndex = 0;
     Hauptfenster();
     auto* dlg = PelkMannschaftsaufstellungDlg;
-    const auto dialogBereit = [dlg] { return QApplication::activeModalWidget() == dlg && dlg->isActiveWindow(); };
+    const auto dialogBereit = [dlg] { return DialogBereit(dlg); };
 
     Ablauf a;
     // "Ergebnisse" without a line-up: a box.
@@ -242,3 +304,155 @@ TEST_F(OhneFenstermanager, TastenkuerzelWirkenGleichNachEinerBox)
     EXPECT_EQ(VereinDb.Query("SELECT COUNT(*) FROM Mannschaft;").Int(0, 0), 1);
     EXPECT_TRUE(WartenMitEreignissen([] { return Form1->isActiveWindow(); }, 10000));
 }
+
+// Started, the program has the keyboard in its main window: F4 acts at once, without a click.
+TEST(OhneFenstermanagerStart, F4WirktGleichNachDemStart)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "runs on a private X server";
+    std::string offen = "the loop did not run";
+    StartupHooks h;
+    h.runLoop = [&] {
+        Ablauf a;
+        a.Schritt("main window on the screen", [] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); },
+                  [] {
+                      ZeigerAuf(Form1);
+                      Xdotool({"key", "F4"});
+                  });
+        // No line-up yet: a box says so.
+        a.Schritt("Info", [] { return BoxBereit("Info"); }, [] { Xdotool({"key", "Return"}); });
+        a.Schritt("box closed", KeineBox);
+        offen = a.Ausfuehren();
+        Form1->close();
+        QApplication::exec();  // until the quit that closing the main window asks for
+    };
+    EXPECT_EQ(RunPelkora(*qApp, h), 0);
+    EXPECT_EQ(offen, "");
+}
+
+// The results window closes (Esc; Esc after a refused value, whose box has given the window its
+// keyboard back just before it closes; a click on "Beenden ESC" while another application had the
+// keyboard): the main window's keys act at once, F4 and then F3.
+struct Schliessen {
+    const char* name;
+    std::function<void(Ablauf&)> schliessen;
+};
+
+class ErgebnisfensterSchliesst : public OhneFenstermanager, public testing::WithParamInterface<Schliessen> {};
+
+TEST_P(ErgebnisfensterSchliesst, DieTastenDesHauptfenstersWirkenGleich)
+{
+    EineAufstellung();
+    Hauptfenster();
+    auto* dlg = PelkMannschaftsaufstellungDlg;
+    Ablauf a;
+    a.Schritt("F4 in the main window", [] { return true; }, [] { Xdotool({"key", "F4"}); });
+    GetParam().schliessen(a);
+    a.Schritt("results window closed", [] { return !ErgRingeDlg->isVisible() && KeineBox(); },
+              [] { Xdotool({"key", "F4"}); });
+    a.Schritt("results window active again", ErgebnisfensterBereit, [] { Xdotool({"key", "Escape"}); });
+    a.Schritt("results window closed again", [] { return !ErgRingeDlg->isVisible(); }, [] { Xdotool({"key", "F3"}); });
+    a.Schritt("line-up dialog open", [dlg] { return DialogBereit(dlg); }, [] { Xdotool({"key", "Escape"}); });
+    a.Schritt("line-up dialog closed", [dlg] { return !dlg->isVisible(); });
+    EXPECT_EQ(a.Ausfuehren(), "");
+    EXPECT_TRUE(WartenMitEreignissen([] { return Form1->isActiveWindow(); }, 10000));
+    EXPECT_EQ(VereinDb.Query("SELECT COUNT(*) FROM Schuss;").Int(0, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wege, ErgebnisfensterSchliesst,
+    testing::Values(Schliessen{"Escape",
+                               [](Ablauf& a) {
+                                   a.Schritt("results window active", ErgebnisfensterBereit,
+                                             [] { Xdotool({"key", "Escape"}); });
+                               }},
+                    Schliessen{"EscapeNachUngueltigemWert",
+                               [](Ablauf& a) {
+                                   a.Schritt("results window active", ErgebnisfensterBereit,
+                                             [] { Xdotool({"key", "--delay", "40", "1", "1", "Escape"}); });
+                                   a.Schritt("Fehler", [] { return BoxBereit("Fehler"); },
+                                             [] { Xdotool({"key", "Return"}); });
+                               }},
+                    Schliessen{"KlickAufBeendenAusAndererAnwendung",
+                               [](Ablauf& a) {
+                                   auto fremd = std::make_shared<FremdeAnwendung>();
+                                   a.Schritt("results window active", ErgebnisfensterBereit, [fremd] { fremd->Zuwenden(); });
+                                   a.Schritt("program inactive", [] { return QApplication::activeWindow() == nullptr; }, [] {
+                                       const QRect r = ErgRingeDlg->MainMenu1->actionGeometry(ErgRingeDlg->BeendenESC1);
+                                       ZeigerAuf(ErgRingeDlg->MainMenu1, r.center());
+                                       Xdotool({"click", "1"});
+                                   });
+                               }}),
+    CaseName());
+
+// The user has turned to another application and clicks "Mannschaftsleiter" in the main window
+// without moving the pointer: the click does not activate the main window, the dialog it opens
+// takes the keyboard. Closed, the dialog gives it to the main window, whose keys act at once.
+TEST_F(OhneFenstermanager, EinDialogAusEinemKlickGibtDieTastaturDemHauptfensterZurueck)
+{
+    FillLineupLeaderData();  // "Mannschaftsleiter" is offered
+    Hauptfenster();
+    ASSERT_TRUE(Form1->MenuMannschaftsleiter->isVisible());
+    FremdeAnwendung fremd;
+    auto* dlg = Pelk32MannschaftsleiterDlg;
+    Ablauf a;
+    a.Schritt("another application", [] { return true; }, [&fremd] {
+        fremd.Zuwenden();
+        QMenuBar* leiste = Form1->menuBar();
+        ZeigerAuf(leiste, leiste->actionGeometry(Form1->MenuMannschaftsleiter).center());
+    });
+    a.Schritt("main window inactive", [] { return QApplication::activeWindow() == nullptr; },
+              [] { Xdotool({"click", "1"}); });
+    a.Schritt("team-leader dialog open", [dlg] { return DialogBereit(dlg); }, [] { Xdotool({"key", "Escape"}); });
+    a.Schritt("team-leader dialog closed", [dlg] { return !dlg->isVisible(); }, [] { Xdotool({"key", "F4"}); });
+    a.Schritt("Info", [] { return BoxBereit("Info"); }, [] { Xdotool({"key", "Return"}); });
+    a.Schritt("box closed", KeineBox);
+    EXPECT_EQ(a.Ausfuehren(), "");
+    EXPECT_TRUE(WartenMitEreignissen([] { return Form1->isActiveWindow(); }, 10000));
+}
+
+// The user works in another application when a window of the program hides (the program closes it
+// itself): the keyboard stays there, also when the pointer has just passed over that window.
+struct Verborgen {
+    const char* name;
+    // Steps from the active results window up to the window that hides, and that window.
+    std::function<void(Ablauf&)> oeffnen;
+    std::function<QWidget*()> fenster;
+};
+
+class FremdeAnwendungBehaeltDieTastatur : public OhneFenstermanager, public testing::WithParamInterface<Verborgen> {};
+
+TEST_P(FremdeAnwendungBehaeltDieTastatur, WennEinFensterDesProgrammsVerschwindet)
+{
+    EineAufstellung();
+    Hauptfenster();
+    FremdeAnwendung fremd;
+    const Verborgen& v = GetParam();
+    Ablauf a;
+    a.Schritt("F4 in the main window", [] { return true; }, [] { Xdotool({"key", "F4"}); });
+    a.Schritt("results window active", ErgebnisfensterBereit);
+    v.oeffnen(a);
+    a.Schritt("another application", [] { return true; }, [&fremd] { fremd.Zuwenden(); });
+    std::optional<Eintritt> eintritt;
+    a.Schritt("program inactive", [] { return QApplication::activeWindow() == nullptr; }, [&] {
+        eintritt.emplace(v.fenster()->windowHandle());
+        ZeigerAuf(v.fenster());
+    });
+    a.Schritt("pointer over the window", [&eintritt] { return eintritt->gesehen; }, [&] {
+        v.fenster()->close();
+        EXPECT_TRUE(fremd.HatTastatur());
+    });
+    EXPECT_EQ(a.Ausfuehren(), "");
+    EXPECT_FALSE(ErgRingeDlg->isActiveWindow());
+    EXPECT_FALSE(Form1->isActiveWindow());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fenster, FremdeAnwendungBehaeltDieTastatur,
+    testing::Values(Verborgen{"Ergebnisfenster", [](Ablauf&) {}, [] { return static_cast<QWidget*>(ErgRingeDlg); }},
+                    Verborgen{"BoxImErgebnisfenster",
+                              [](Ablauf& a) {
+                                  a.Schritt("F6 in the results window", [] { return true; }, [] { Xdotool({"key", "F6"}); });
+                                  a.Schritt("box", [] { return BoxBereit(QString::fromUtf8("Ergebnisse l\xc3\xb6schen")); });
+                              },
+                              [] { return QApplication::activeModalWidget(); }}),
+    CaseName());
