@@ -6,6 +6,7 @@
 #include "data/Import.h"
 #include "platform/SafeFile.h"
 #include "shell/Startup.h"
+#include "Hauptfenster.h"
 #include "support/Fixtures.h"
 #include "support/WklDateiBuilder.h"
 #include "ui/Form1.h"
@@ -28,7 +29,7 @@ StartupHooks startMit(std::function<void()> tun = {})
     h.runLoop = [tun] {
         if (tun) tun();
         ASSERT_NE(Form1, nullptr);
-        Form1->close();
+        HauptfensterSchliessen();
     };
     return h;
 }

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Import.h"
 #include "shell/Startup.h"
+#include "Hauptfenster.h"
 #include "Systemaufruf.h"
 #include "support/Fixtures.h"
 #include "support/WklDateiBuilder.h"
@@ -39,7 +40,7 @@ Lauf starte(std::function<void()> imHauptfenster = {})
     h.runLoop = [&] {
         lauf.hauptfenster = true;
         if (imHauptfenster) imHauptfenster();
-        Form1->close();
+        HauptfensterSchliessen();
     };
     RunPelkora(*qApp, h);
     return lauf;

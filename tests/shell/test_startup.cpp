@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 #include "capture/ErgRingeDlg.h"
 #include "shell/Startup.h"
+#include "Hauptfenster.h"
 #include "Systemaufruf.h"
 #include "support/Eingabe.h"
 #include "support/Fixtures.h"
@@ -36,7 +37,7 @@ StartupHooks closeAtOnce()
     StartupHooks h;
     h.runLoop = [] {
         ASSERT_NE(Form1, nullptr);
-        Form1->close();
+        HauptfensterSchliessen();
     };
     return h;
 }
@@ -343,7 +344,7 @@ TEST(Startup, TerminationSignalDuringStartupStopsAtTheNextStep)
     h.afterStep = {};
     h.runLoop = [&] {
         loopRan = true;
-        Form1->close();
+        HauptfensterSchliessen();
     };
     RunPelkora(*qApp, h);
     EXPECT_TRUE(loopRan);
