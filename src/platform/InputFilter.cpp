@@ -64,6 +64,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // The event's kind first: a field being destroyed still sends events (its focus going
+        // out) while it is no longer a line edit.
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonRelease:
+        case QEvent::ContextMenu:
+        case QEvent::Drop: break;
+        default: return false;
+        }
         if (m_weiter || m_edit->isReadOnly()) return false;
         switch (e->type()) {
         case QEvent::KeyPress: return Key(static_cast<QKeyEvent*>(e));
