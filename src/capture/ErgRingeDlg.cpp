@@ -513,11 +513,13 @@ void TErgRingeDlg::LoadStreifen(int32_t t, const AnsiString& s)
 
 void TErgRingeDlg::SetMaschineneinstellungen(int32_t diszNr) { Maschine().Configure(diszNr); }
 
-MachineSide& TErgRingeDlg::Maschine()
+MachineSide& TErgRingeDlg::Familie(int maschTyp)
 {
     // Below 1 the DISAG machine, as the configuration has always counted.
-    return *m_maschinen[static_cast<std::size_t>(std::clamp<int>(Konfigdaten.MaschTyp, 0, 2))];
+    return *m_maschinen[static_cast<std::size_t>(std::clamp(maschTyp, 0, 2))];
 }
+
+MachineSide& TErgRingeDlg::Maschine() { return Familie(Konfigdaten.MaschTyp); }
 
 std::optional<int32_t> TErgRingeDlg::LoadSchuesse(int32_t t, const AnsiString& s)
 {

@@ -189,6 +189,7 @@ protected:
 private:
     // The adapter of the configured machine family.
     MachineSide& Maschine();
+    MachineSide& Familie(int maschTyp);   // the machine family of a record's type
     // What the machine adapters share.
     bool OeffneMaschinenport(TCustomComPort& com);   // a failure is reported as on opening
     bool OeffneFrisch(TCustomComPort& com);          // the same, "ready" only once the machine answers

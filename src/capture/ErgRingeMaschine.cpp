@@ -73,16 +73,15 @@ void TErgRingeDlg::MaschinenDatensatzBehandeln(const MaschinenDatensatz& d)
         return;
     }
     // Each record goes to the family that sent it.
-    m_maschinen[static_cast<std::size_t>(std::clamp(d.maschTyp, 0, 2))]->Handle(d);
+    Familie(d.maschTyp).Handle(d);
 }
 
 void TErgRingeDlg::MaschinenStatus(const MaschinenDatensatz& d)
 {
     // Only the configured machine's open port counts: the answer of a port closed meanwhile (an
     // error, "Reset", "Info") is old news.
-    const std::array<TMachineComPort*, 3> familien{&Rm3WinCom1, &RikaCom1, &SamCom1};
-    TMachineComPort* com = familien[static_cast<std::size_t>(std::clamp(d.maschTyp, 0, 2))];
-    if (com != &Maschine().Com() || !com->Connected() || m_verbindung == Verbindung::Ohne) return;
+    MachineSide& seite = Familie(d.maschTyp);
+    if (&seite != &Maschine() || !seite.Com().Connected() || m_verbindung == Verbindung::Ohne) return;
     // A machine that answers or falls silent changes only a status line that speaks of the
     // connection; a hint on a shot stays.
     const bool zeigen = ZeigtVerbindung();
